@@ -1,0 +1,4 @@
+#include "files/Iffile.h"
+
+// The frame deletes its file classes through this interface.
+VqIFFile::~VqIFFile() = default;
