@@ -1,0 +1,145 @@
+// The system's XML container: one exchange routine per data class serves both directions.
+// Reading loads the whole file, analyses its tags in one pass and consumes elements as they are
+// read; writing builds a tree that the file object writes (CR LF line ends) when it is destroyed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <string>
+
+#include "vq_lib/vq_lib_string.h"
+
+class VqBarnXmlRack {
+public:
+    VqBarnXmlRack() = default;
+    VqBarnXmlRack(const VqBarnXmlRack&) = delete;
+    VqBarnXmlRack& operator=(const VqBarnXmlRack&) = delete;
+    virtual ~VqBarnXmlRack();
+
+    const std::string& GetName() const;
+
+    std::list<VqBarnXmlRack*> Children;   // owned, in document order
+    std::string RawTag;                   // read mode: text between '<' and '>'
+    std::string Attributes;               // read mode: raw tag text after its first blank
+    std::string Text;                     // write mode: content
+    VqBarnXmlRack* Parent = nullptr;      // not owned; null for the root
+    std::list<VqBarnXmlRack*>::iterator PlaceInParent;
+    size_t StartTagPos = 0, ContentStart = 0;  // '<' and '>' of the start tag
+    size_t ContentEnd = 0, EndTagEnd = 0;      // '<' and '>' of the end tag
+    bool Closed = false;                       // read mode: an end tag (or "/>") was seen
+
+private:
+    friend class VqBarnXml;
+    mutable std::string name_;
+    mutable bool name_known_ = false;
+};
+
+class VqBarnXml {
+public:
+    explicit VqBarnXml(const std::string& mode);  // "r" or "w"; else "IlligalMode"
+    VqBarnXml(const VqBarnXml&) = delete;
+    VqBarnXml& operator=(const VqBarnXml&) = delete;
+    virtual ~VqBarnXml() noexcept(false);
+
+    std::string GetMode() const;
+    bool IsWriteMode() const { return write_; }
+
+    bool OpenRack(const std::string& name);
+    void CloseRack(const std::string& name);
+    void CloseRack();
+
+    bool ExchangeText(const std::string& name, std::string& value, const std::string& def);
+    bool ExchangeString(const std::string& name, std::string& value, const std::string& def);
+    bool ExchangeLong(const std::string& name, int32_t& value, int32_t def);
+    bool ExchangeBool(const std::string& name, bool& value, bool def);
+    bool ExchangeLongDouble(const std::string& name, long double& value, long double def);
+
+    std::string GetProgressText() const;
+
+    // List readers: phase 3 while walking a list, the counter holds the entry just read.
+    void SetPhase(int phase) { phase_.store(phase); }
+    int GetPhase() const { return phase_.load(); }
+    void SetListCounter(long i) { list_counter_.store(i); }
+
+protected:
+    // Read mode: takes the document text and analyses its tags.
+    void SetDocumentText(std::string text);
+    void SetStatus(const char* status) { status_.store(status); }
+    // Write mode: the declaration and the document element, with '\n' line ends.
+    std::string BuildDocumentText() const;
+
+private:
+    void AnalyzeTags();
+    std::string ContentOf(const VqBarnXmlRack* rack) const;
+    // Read: takes the element's content; write: sets the new element's text.
+    bool ExchangeRaw(const std::string& name, std::string& content);
+
+    bool write_;
+    VqBarnXmlRack* root_;
+    VqBarnXmlRack* current_;
+    std::string doc_;
+    std::atomic<const char*> status_{""};
+    std::atomic<int> phase_{0};
+    std::atomic<long> list_counter_{0};
+    std::atomic<size_t> parse_pos_{0};
+    std::atomic<size_t> text_length_{0};
+};
+
+class VqBarnFile : public VqBarnXml {
+public:
+    explicit VqBarnFile(const std::string& mode);
+    VqBarnFile(const std::string& fileName, const std::string& mode);
+    // Read mode: the file must hold "<" + rootTag + ">" in its first 4096 bytes, else errorText.
+    VqBarnFile(const std::string& fileName, const std::string& mode, const std::string& rootTag,
+               const std::string& errorText);
+    // Write mode: writes the document over the file (through a temporary file beside it). When
+    // the destructor runs during stack unwinding, nothing is written and the old file stays.
+    ~VqBarnFile() noexcept(false) override;
+
+    void LoadFile(const std::string& fileName);
+    const std::string& GetFileName() const { return file_name_; }
+
+private:
+    void OpenForWrite();
+    void Load();
+    void DiscardTemporary();
+
+    std::string file_name_;
+    std::string target_;      // the file that the temporary file replaces
+    std::string temp_name_;
+    FILE* file_ = nullptr;    // write mode: the temporary file, open until destruction
+    int uncaught_at_construction_;
+};
+
+std::string GetXmlHeader();
+
+// The list convention: entries are repeated elements named itemName; a reader grows the list in
+// steps of 256 and cuts it to the entries read. exchangeEntry(xml, entry) runs inside the item
+// element.
+template <class List, class Fn>
+void ExchangeList(VqBarnXml& xml, const std::string& itemName, List& list, Fn exchangeEntry)
+{
+    if (xml.IsWriteMode()) {
+        for (auto& entry : list) {
+            xml.OpenRack(itemName);
+            exchangeEntry(xml, entry);
+            xml.CloseRack(itemName);
+        }
+        return;
+    }
+    xml.SetPhase(3);
+    list.resize(256);
+    size_t read = 0;
+    for (size_t i = 0;; ++i) {
+        if (!xml.OpenRack(itemName)) break;
+        exchangeEntry(xml, list[i]);
+        xml.CloseRack(itemName);
+        read = i + 1;
+        xml.SetListCounter(static_cast<long>(i));
+        if (i >= list.size() - 1) list.resize(list.size() + 256);
+    }
+    list.resize(read);
+    xml.SetPhase(2);
+}
