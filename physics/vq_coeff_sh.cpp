@@ -1,0 +1,254 @@
+// Coefficient tables over (l, m) and the spherical-harmonic evaluation.  The normalisation
+// factors N(l, m) live in one process-wide table that grows to the largest L asked for; a
+// shared lock lets any number of threads read it while a rebuild for a larger L waits for them.
+#include "physics/vq_coeff_sh.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <shared_mutex>
+#include <stdexcept>
+
+namespace {
+
+std::size_t ElementCount(int32_t L) {
+    return static_cast<std::size_t>(static_cast<int64_t>(L) * static_cast<int64_t>(L));
+}
+
+int32_t CheckedIndex(int32_t l, int32_t m, int32_t Size_l) {
+    if (l < 0) throw std::logic_error("Illegal l value");
+    if (l >= Size_l) throw std::logic_error("Illegal l value");
+    if (l < std::abs(m)) throw std::logic_error("Illegal m value");
+    return l * (l + 1) + m;
+}
+
+// The new buffer is obtained before the old one is freed, so a failed allocation leaves the
+// table as it was.
+template <typename T>
+void AllocateTable(T*& data, int32_t& Size_l, int32_t L, bool translateFailure) {
+    if (L < 0) throw std::logic_error("Error");
+    if (L == Size_l) return;
+    T* fresh = nullptr;
+    if (L > 0) {
+        if (translateFailure) {
+            try {
+                fresh = new T[ElementCount(L)];
+            } catch (const std::bad_alloc&) {
+                throw std::logic_error("Cannot allocate memory");
+            }
+        } else {
+            fresh = new T[ElementCount(L)];
+        }
+    }
+    delete[] data;
+    data = fresh;
+    Size_l = L;
+}
+
+template <typename T>
+void FillTable(T* data, int32_t Size_l, const T& value) {
+    const std::size_t count = ElementCount(Size_l);
+    for (std::size_t i = 0; i < count; ++i) data[i] = value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// VqLComplexCoeffSH
+
+VqLComplexCoeffSH::VqLComplexCoeffSH() : data(nullptr), Size_l(0) {}
+
+VqLComplexCoeffSH::VqLComplexCoeffSH(const VqLComplexCoeffSH& source)
+    : data(nullptr), Size_l(0) {
+    Copy(source);
+}
+
+VqLComplexCoeffSH::~VqLComplexCoeffSH() { delete[] data; }
+
+VqLComplexCoeffSH& VqLComplexCoeffSH::operator=(const VqLComplexCoeffSH& source) {
+    if (data != source.data) Copy(source);
+    return *this;
+}
+
+void VqLComplexCoeffSH::Allocate(int32_t L) { AllocateTable(data, Size_l, L, false); }
+
+void VqLComplexCoeffSH::SetSizeL(int32_t L) {
+    Allocate(L);
+    Clear();
+}
+
+int32_t VqLComplexCoeffSH::Index(int32_t l, int32_t m) const { return CheckedIndex(l, m, Size_l); }
+
+void VqLComplexCoeffSH::Fill(const value_type& value) { FillTable(data, Size_l, value); }
+
+void VqLComplexCoeffSH::Clear() { Fill(value_type(0.0L, 0.0L)); }
+
+void VqLComplexCoeffSH::Copy(const VqLComplexCoeffSH& source) {
+    if (data == source.data) return;
+    Allocate(source.Size_l);
+    const std::size_t count = ElementCount(Size_l);
+    for (std::size_t i = 0; i < count; ++i) data[i] = source.data[i];
+}
+
+VqLComplexCoeffSH& VqLComplexCoeffSH::operator*=(const value_type& z) {
+    const std::size_t count = ElementCount(Size_l);
+    for (std::size_t i = 0; i < count; ++i) data[i] *= z;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// VqLDoubleCoeffSH
+
+VqLDoubleCoeffSH::VqLDoubleCoeffSH() : data(nullptr), Size_l(0) {}
+
+VqLDoubleCoeffSH::~VqLDoubleCoeffSH() { delete[] data; }
+
+void VqLDoubleCoeffSH::Allocate(int32_t L) { AllocateTable(data, Size_l, L, true); }
+
+void VqLDoubleCoeffSH::SetSizeL(int32_t L) {
+    Allocate(L);
+    Clear();
+}
+
+int32_t VqLDoubleCoeffSH::Index(int32_t l, int32_t m) const { return CheckedIndex(l, m, Size_l); }
+
+void VqLDoubleCoeffSH::Fill(long double value) { FillTable(data, Size_l, value); }
+
+void VqLDoubleCoeffSH::Clear() { Fill(0.0L); }
+
+// ---------------------------------------------------------------------------------------------
+// VqLongCoeffSH
+
+VqLongCoeffSH::VqLongCoeffSH() : data(nullptr), Size_l(0) {}
+
+VqLongCoeffSH::~VqLongCoeffSH() { delete[] data; }
+
+void VqLongCoeffSH::Allocate(int32_t L) { AllocateTable(data, Size_l, L, true); }
+
+void VqLongCoeffSH::SetSizeL(int32_t L) {
+    Allocate(L);
+    Clear();
+}
+
+int32_t VqLongCoeffSH::Index(int32_t l, int32_t m) const { return CheckedIndex(l, m, Size_l); }
+
+void VqLongCoeffSH::Fill(int32_t value) { FillTable(data, Size_l, value); }
+
+void VqLongCoeffSH::Clear() { Fill(0); }
+
+// ---------------------------------------------------------------------------------------------
+// Legendre functions and spherical harmonics
+
+namespace {
+
+std::shared_mutex& NormalizationMutex() {
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
+VqLDoubleCoeffSH& LegendreNormalization() {
+    static VqLDoubleCoeffSH table;
+    return table;
+}
+
+void BuildNormalization(VqLDoubleCoeffSH& N, int32_t L) {
+    N.SetSizeL(L);
+    if (L == 0) return;
+    N.At(0, 0) = 1.0L;
+    for (int32_t l = 0; l <= L - 2; ++l)
+        N.At(l + 1, -(l + 1)) =
+            std::sqrt(1.0L / (static_cast<long double>(2 * l + 1) * (2 * l + 2))) * N.At(l, -l);
+    for (int32_t l = 0; l <= L - 2; ++l)
+        for (int32_t m = 0; m <= l; ++m)
+            N.At(l + 1, -m) = std::sqrt(static_cast<long double>(l - m + 1) /
+                                        static_cast<long double>(m + l + 1)) *
+                              N.At(l, -m);
+    for (int32_t l = 0; l <= L - 1; ++l) {
+        const long double f = std::sqrt(static_cast<long double>(2 * l + 1) * 0.5L);
+        for (int32_t m = 0; m <= l; ++m) N.At(l, -m) = N.At(l, -m) * f;
+    }
+    for (int32_t l = 1; l <= L - 1; ++l)
+        for (int32_t m = 1; m <= l; ++m)
+            N.At(l, m) = (m % 2 == 0) ? N.At(l, -m) : -N.At(l, -m);
+}
+
+}  // namespace
+
+void AssociatedLegendre(VqLDoubleCoeffSH& P, int32_t L, long double theta) {
+    P.SetSizeL(L);
+    if (L <= 0) return;
+    const long double s = std::sin(theta);
+    const long double c = std::cos(theta);
+    P.At(0, 0) = 1.0L;
+    for (int32_t l = 0; l <= L - 2; ++l)
+        P.At(l + 1, l + 1) = s * static_cast<long double>(2 * l + 1) * P.At(l, l);
+    for (int32_t l = 0; l <= L - 2; ++l)
+        P.At(l + 1, l) = c * static_cast<long double>(2 * l + 1) * P.At(l, l);
+    for (int32_t l = 2; l <= L - 1; ++l)
+        for (int32_t m = 0; m <= l - 2; ++m)
+            P.At(l, m) = (c * static_cast<long double>(2 * l - 1) * P.At(l - 1, m) -
+                          static_cast<long double>(l + m - 1) * P.At(l - 2, m)) /
+                         static_cast<long double>(l - m);
+    for (int32_t l = 1; l <= L - 1; ++l)
+        for (int32_t m = -l; m <= -1; ++m) P.At(l, m) = P.At(l, -m);
+}
+
+void NormalizedLegendre(VqLDoubleCoeffSH& out, int32_t L, long double theta) {
+    std::shared_mutex& mutex = NormalizationMutex();
+    VqLDoubleCoeffSH& N = LegendreNormalization();
+    {
+        std::shared_lock<std::shared_mutex> read(mutex);
+        if (N.GetSizeL() < L) {
+            read.unlock();
+            std::unique_lock<std::shared_mutex> write(mutex);
+            if (N.GetSizeL() < L) BuildNormalization(N, L);
+        }
+    }
+    AssociatedLegendre(out, L, theta);
+    std::shared_lock<std::shared_mutex> read(mutex);
+    const long double* n = N.GetData();
+    long double* p = out.GetData();
+    const std::size_t count = ElementCount(out.GetSizeL());
+    for (std::size_t i = 0; i < count; ++i) p[i] *= n[i];
+}
+
+void AzimuthalHarmonics(VqLComplexCoeffSH& out, int32_t L, long double phi) {
+    out.SetSizeL(L);
+    const long double g = 1.0L / std::sqrt(6.283185307179586L);
+    for (int32_t m = 0; m <= L - 1; ++m) {
+        const long double cm = std::cos(m * phi);
+        const long double sm = std::sin(m * phi);
+        for (int32_t l = m; l <= L - 1; ++l) {
+            out.At(l, m) = std::complex<long double>(g * cm, g * sm);
+            out.At(l, -m) = std::complex<long double>(g * cm, -(g * sm));
+        }
+    }
+}
+
+void SphericalHarmonics(VqLComplexCoeffSH& out, int32_t L, long double theta, long double phi) {
+    VqLDoubleCoeffSH t;
+    NormalizedLegendre(t, L, theta);
+    out.SetSizeL(L);
+    const long double g = 1.0L / std::sqrt(6.283185307179586L);
+    for (int32_t l = 0; l <= L - 1; ++l) out.At(l, 0) = std::complex<long double>(t.At(l, 0) * g, 0.0L);
+    for (int32_t m = 1; m <= L - 1; ++m) {
+        const long double a = g * std::cos(m * phi);
+        const long double b = g * std::sin(m * phi);
+        for (int32_t l = m; l <= L - 1; ++l) {
+            const long double tp = t.At(l, m);
+            const long double tm = t.At(l, -m);
+            out.At(l, m) = std::complex<long double>(tp * a, tp * b);
+            out.At(l, -m) = std::complex<long double>(tm * a, -(tm * b));
+        }
+    }
+}
+
+std::complex<long double> PowerOfMinusI(int32_t n) {
+    switch (n % 4) {
+        case 0: return {1.0L, 0.0L};
+        case 1: return {0.0L, -1.0L};
+        case 2: return {-1.0L, 0.0L};
+        default: return {0.0L, 1.0L};
+    }
+}

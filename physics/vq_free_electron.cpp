@@ -1,0 +1,307 @@
+#include "physics/vq_free_electron.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "physics/vq_spherical_bessel.h"
+
+namespace {
+
+constexpr long double kTwoElectronMass = 1.82187794e-30L;  // kg
+constexpr long double kElementaryCharge = 1.60217733e-19L;  // C
+constexpr long double kInvHbar = 9.482513906126765e33L;     // 1/(J s)
+constexpr long double kBoltzmann = 1.380658e-23L;           // J/K
+constexpr long double kForceConstant = 70.0L;               // N/m
+constexpr long double kUndefinedEnergy = -15000.0L;
+constexpr long double kSmallestKr = 0.001L;
+
+using Complex = std::complex<long double>;
+
+Complex Phase(long double angle) { return Complex(std::cos(angle), std::sin(angle)); }
+
+void CheckEnergy(long double Ek) {
+    if (Ek < 0.0L) throw "Kinetic energy is not deined";
+}
+
+LDoubleMatrix ZeroVector3() {
+    LDoubleMatrix v(3);
+    v.Clear();
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// VqFreeElectron
+
+VqFreeElectron::VqFreeElectron()
+    : Ek(0.0L), K(0.0L), IsPlaneWave(false), Position(ZeroVector3()) {}
+
+void VqFreeElectron::SetKineticEnergy(long double E) {
+    Ek = E;
+    K = std::sqrt(kTwoElectronMass * E * kElementaryCharge) * kInvHbar;
+}
+
+void VqFreeElectron::SetPlaneWave(const LDoubleMatrix& v, const Complex& A) {
+    const long double x = v.X();
+    const long double y = v.Y();
+    const long double z = v.Z();
+    const long double length = std::sqrt(x * x + y * y + z * z);
+    LDoubleMatrix k(3);
+    k.SetX(K * x / length);
+    k.SetY(K * y / length);
+    k.SetZ(K * z / length);
+    VqLComplexCoeffSH amplitude;
+    amplitude.SetSizeL(1);
+    amplitude.At(0, 0) = A;
+    IsPlaneWave = true;
+    VecK = k;
+    CoeffPlus = amplitude;
+}
+
+VqFreeElectron::Complex VqFreeElectron::ValueSpherical(long double r, long double theta,
+                                                       long double phi) const {
+    CheckEnergy(Ek);
+    if (IsPlaneWave) {
+        const long double px = r * std::sin(theta) * std::cos(phi);
+        const long double py = r * std::sin(theta) * std::sin(phi);
+        const long double pz = r * std::cos(theta);
+        const long double kr = px * VecK.X() + py * VecK.Y() + pz * VecK.Z();
+        return CoeffPlus.At(0, 0) * Phase(kr);
+    }
+    if (r <= 0.0L) return Complex(0.0L, 0.0L);
+    const long double x = r * K;
+    if (x < kSmallestKr) return Complex(0.0L, 0.0L);
+    const int32_t Lplus = CoeffPlus.GetSizeL();
+    const int32_t Lminus = CoeffMinus.GetSizeL();
+    const int32_t L = std::max(Lplus, Lminus);
+    if (L == 0) return Complex(0.0L, 0.0L);
+
+    VqSphericalBessel bessel;
+    bessel.Calculate(L, x);
+    std::vector<Complex> hplus;
+    std::vector<Complex> hminus;
+    bessel.GetHankel(hplus, hminus);
+    VqLComplexCoeffSH Y;
+    SphericalHarmonics(Y, L, theta, phi);
+
+    if (Lplus == Lminus) {
+        Complex sum(0.0L, 0.0L);
+        for (int32_t l = L - 1; l >= 0; --l)
+            for (int32_t m = -l; m <= l; ++m)
+                sum += (CoeffMinus.At(l, m) * hminus[l] + CoeffPlus.At(l, m) * hplus[l]) *
+                       Y.At(l, m);
+        return sum;
+    }
+    Complex sumPlus(0.0L, 0.0L);
+    for (int32_t l = 0; l < Lplus; ++l)
+        for (int32_t m = -l; m <= l; ++m) {
+            const Complex& c = CoeffPlus.At(l, m);
+            if (c != Complex(0.0L, 0.0L)) sumPlus += c * Y.At(l, m) * hplus[l];
+        }
+    Complex sumMinus(0.0L, 0.0L);
+    for (int32_t l = 0; l < Lminus; ++l)
+        for (int32_t m = -l; m <= l; ++m) {
+            const Complex& c = CoeffMinus.At(l, m);
+            if (c != Complex(0.0L, 0.0L)) sumMinus += c * Y.At(l, m) * hminus[l];
+        }
+    return sumPlus + sumMinus;
+}
+
+VqFreeElectron::Complex VqFreeElectron::Value(long double x, long double y, long double z) const {
+    CheckEnergy(Ek);
+    if (IsPlaneWave) {
+        const long double kr = x * VecK.X() + y * VecK.Y() + z * VecK.Z();
+        return CoeffPlus.At(0, 0) * Phase(kr);
+    }
+    const long double r = std::sqrt(x * x + y * y + z * z);
+    long double theta = 0.0L;
+    long double phi = 0.0L;
+    if (r != 0.0L) {
+        theta = std::acos(z / r);
+        phi = (x == 0.0L && y == 0.0L) ? 0.0L : std::atan2(y, x);
+    }
+    return ValueSpherical(r, theta, phi);
+}
+
+VqFreeElectron::Complex VqFreeElectron::ValueAtPoint(long double x, long double y,
+                                                     long double z) const {
+    CheckEnergy(Ek);
+    return Value(x - Position.X(), y - Position.Y(), z - Position.Z());
+}
+
+VqFreeElectron::Complex VqFreeElectron::ValueAtSphericalPoint(long double R, long double theta,
+                                                              long double phi) const {
+    CheckEnergy(Ek);
+    const long double x = R * std::sin(theta) * std::cos(phi);
+    const long double y = R * std::sin(theta) * std::sin(phi);
+    const long double z = R * std::cos(theta);
+    return ValueAtPoint(x, y, z);
+}
+
+VqFreeElectron::Complex VqFreeElectron::PartialWaveValue(int32_t l, int32_t m, long double r,
+                                                         long double theta,
+                                                         long double phi) const {
+    CheckEnergy(Ek);
+    const Complex cPlus = l < CoeffPlus.GetSizeL() ? CoeffPlus.At(l, m) : Complex(0.0L, 0.0L);
+    const Complex cMinus = l < CoeffMinus.GetSizeL() ? CoeffMinus.At(l, m) : Complex(0.0L, 0.0L);
+    const long double x = r * K;
+    VqSphericalBessel bessel;
+    bessel.Calculate(l + 1, x);
+    std::vector<Complex> hplus;
+    std::vector<Complex> hminus;
+    bessel.GetHankel(hplus, hminus);
+    VqLComplexCoeffSH Y;
+    SphericalHarmonics(Y, l + 1, theta, phi);
+    return (cPlus * hplus.at(l) + cMinus * hminus.at(l)) * Y.At(l, m);
+}
+
+VqFreeElectron::Complex VqFreeElectron::FarFieldAmplitude(const VqLComplexCoeffSH& Y,
+                                                          const LDoubleMatrix&, long double k,
+                                                          long double p) const {
+    Complex F(0.0L, 0.0L);
+    for (int32_t l = 0; l < CoeffPlus.GetSizeL(); ++l) {
+        Complex sum(0.0L, 0.0L);
+        for (int32_t m = -l; m <= l; ++m) sum += CoeffPlus.At(l, m) * Y.At(l, m);
+        F += PowerOfMinusI(l + 1) * sum;
+    }
+    return F * Complex(std::cos(k * p), -std::sin(k * p));
+}
+
+std::complex<long double> ApplyDebyeWaller(const std::complex<long double>& amplitude,
+                                           const VqFreeElectron& wave, long double sigma,
+                                           long double k, long double p) {
+    const LDoubleMatrix& P = wave.Position;
+    const long double d = std::sqrt(P.X() * P.X() + P.Y() * P.Y() + P.Z() * P.Z());
+    if (sigma > 0.0L && d > 0.0L) {
+        const long double sk = sigma * k;
+        return amplitude * std::exp(-(sk * sk) * (1.0L - p / d));
+    }
+    return amplitude;
+}
+
+// ---------------------------------------------------------------------------------------------
+// VqVectorFreeElectron
+
+VqVectorFreeElectron::VqVectorFreeElectron()
+    : Ek(kUndefinedEnergy),
+      MeanFreePath(0.0L),
+      MeanFreePathType(0),
+      Temperature(0.0L),
+      VibrationAmplitude(0.0L),
+      SurfaceZ(-1.0L) {}
+
+void VqVectorFreeElectron::SetKineticEnergy(long double E) {
+    Ek = E;
+    for (VqFreeElectron& wave : waves) wave.SetKineticEnergy(E);
+}
+
+long double VqVectorFreeElectron::GetWaveNumber() const { return waves.at(0).K; }
+
+void VqVectorFreeElectron::SetMeanFreePath(long double lambda) {
+    if (lambda < 0.0L) throw std::logic_error("ERROR");
+    MeanFreePath = lambda;
+    long double zmax = -1e100L;
+    for (const VqFreeElectron& wave : waves) zmax = std::max(zmax, wave.Position.Z());
+    SurfaceZ = zmax;
+}
+
+void VqVectorFreeElectron::SetTemperature(long double T) {
+    Temperature = T;
+    VibrationAmplitude = std::sqrt(kBoltzmann * T / kForceConstant) * std::sqrt(2.0L);
+}
+
+int32_t VqVectorFreeElectron::GetMaxSizeL() const {
+    int32_t L = 0;
+    for (const VqFreeElectron& wave : waves) L = std::max(L, wave.CoeffPlus.GetSizeL());
+    return L;
+}
+
+VqVectorFreeElectron::Complex VqVectorFreeElectron::ValueAtPoint(long double x, long double y,
+                                                                 long double z) const {
+    Complex sum(0.0L, 0.0L);
+    for (const VqFreeElectron& wave : waves) sum += wave.ValueAtPoint(x, y, z);
+    return sum;
+}
+
+VqVectorFreeElectron::Complex VqVectorFreeElectron::ValueAtSphericalPoint(
+    long double R, long double theta, long double phi) const {
+    if (Ek < 0.0L) throw "Kinetic Energy is not defined";
+    Complex sum(0.0L, 0.0L);
+    for (const VqFreeElectron& wave : waves) sum += wave.ValueAtSphericalPoint(R, theta, phi);
+    return sum;
+}
+
+VqVectorFreeElectron::Complex VqVectorFreeElectron::FarFieldAmplitude(long double theta,
+                                                                      long double phi,
+                                                                      int32_t lcount) const {
+    if (waves.empty()) return Complex(0.0L, 0.0L);
+    const int32_t L = lcount > 0 ? lcount : GetMaxSizeL();
+    VqLComplexCoeffSH Y;
+    SphericalHarmonics(Y, L, theta, phi);
+    LDoubleMatrix u(3);
+    u.SetX(std::sin(theta) * std::cos(phi));
+    u.SetY(std::sin(theta) * std::sin(phi));
+    u.SetZ(std::cos(theta));
+    const long double k = GetWaveNumber();
+    Complex sum(0.0L, 0.0L);
+    for (const VqFreeElectron& wave : waves) {
+        const LDoubleMatrix& P = wave.Position;
+        const long double p = u.X() * P.X() + u.Y() * P.Y() + u.Z() * P.Z();
+        Complex F = wave.FarFieldAmplitude(Y, u, k, p);
+        F = ApplyDebyeWaller(F, wave, VibrationAmplitude, k, p);
+        sum += F;
+    }
+    return sum;
+}
+
+// The index is checked before anything changes; the result is built aside so that out may be
+// this set itself.
+void VqVectorFreeElectron::GetOthersRelativeTo(VqVectorFreeElectron& out, int32_t i) {
+    if (i < 0 || i >= static_cast<int32_t>(waves.size())) throw "index error";
+    SetKineticEnergy(Ek);
+    VqVectorFreeElectron result;
+    result.Ek = Ek;
+    result.MeanFreePath = MeanFreePath;
+    result.MeanFreePathType = MeanFreePathType;
+    result.Temperature = Temperature;
+    result.VibrationAmplitude = VibrationAmplitude;
+    result.SurfaceZ = SurfaceZ;
+    const long double px = waves[i].Position.X();
+    const long double py = waves[i].Position.Y();
+    const long double pz = waves[i].Position.Z();
+    for (int32_t j = 0; j < static_cast<int32_t>(waves.size()); ++j) {
+        if (j == i) continue;
+        const LDoubleMatrix& Q = waves[j].Position;
+        if (Q.X() == px && Q.Y() == py && Q.Z() == pz) continue;
+        VqFreeElectron copy = waves[j];
+        copy.Position.SetX(Q.X() - px);
+        copy.Position.SetY(Q.Y() - py);
+        copy.Position.SetZ(Q.Z() - pz);
+        result.waves.push_back(copy);
+    }
+    out = result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// VqWaveVectorFreeElectron
+
+std::complex<long double> VqWaveVectorFreeElectron::ValueAtSphericalPoint(long double R,
+                                                                          long double theta,
+                                                                          long double phi) {
+    if (!set) throw std::logic_error("pointer is not defined");
+    return set->ValueAtSphericalPoint(R, theta, phi);
+}
+
+long double VqWaveVectorFreeElectron::GetWaveNumber() {
+    if (!set) throw std::logic_error("pointer is not defined");
+    return set->GetWaveNumber();
+}
+
+long double VqWaveVectorFreeElectron::GetKineticEnergy() {
+    if (!set) throw std::logic_error("pointer is not defined");
+    return set->GetKineticEnergy();
+}
+
+void NotImplementedMaking() { throw std::logic_error("MAKING"); }
