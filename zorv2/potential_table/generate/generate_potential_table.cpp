@@ -114,10 +114,9 @@ int main(int argc, char** argv)
                         vq_xalpha::kHydrogenRowAlpha);
             continue;
         }
-        std::printf("Z = %2d %-2s  iterations %3d  E = %16.7f  residual %.2e  %s%s%s\n", i + 1,
-                    kSymbols[i], res.iterations, res.total_energy, res.residual,
-                    res.converged ? "" : "NOT CONVERGED: ", res.message.c_str(),
-                    res.converged ? "" : "");
+        std::printf("Z = %2d %-2s  iterations %3d  E = %16.7f  residual %.2e%s%s\n", i + 1, kSymbols[i],
+                    res.iterations, res.total_energy, res.residual,
+                    res.converged ? "" : "  NOT CONVERGED: ", res.converged ? "" : res.message.c_str());
         if (!res.converged) failed.push_back(i + 1);
     }
     if (!failed.empty()) {
