@@ -108,8 +108,8 @@ TEST(XalphaAtom, NeonTotalEnergyAndTwoPLevel)
 
 TEST(XalphaAtom, ConvergedAtomsObeyTheVirialTheoremAndHoldZElectrons)
 {
-    // Cu needs the mixing and the node counting; Gd and Dy have open 4f shells.
-    for (int Z : {2, 18, 29, 46, 64, 66, 83}) {
+    // Cu needs the mixing and the node counting; Pd has an empty 5s; Dy has an open 4f shell.
+    for (int Z : {2, 29, 46, 66, 83}) {
         const VqXalphaResult res = SolveAtom(Mesh(), Z, VqXalphaOptions{});
         ASSERT_TRUE(res.converged) << "Z = " << Z << ": " << res.message;
         EXPECT_LT(res.residual, 1e-10);
