@@ -1,0 +1,481 @@
+// Forms (window flags, close and modal protocol), the application object and the screen.
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
+#include <cstdio>
+
+TApplication* Application = nullptr;
+static TScreen g_screen;
+TScreen* Screen = &g_screen;
+
+namespace {
+std::vector<TForm*>& LiveForms()
+{
+    static std::vector<TForm*> forms;
+    return forms;
+}
+}
+
+// ---- TForm -------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner)
+    : TWinControl(AOwner, new QWidget(nullptr, Qt::Window)), self_(std::make_shared<std::atomic<TForm*>>(this))
+{
+    client_ = new QWidget(Widget());
+    WatchClient(client_);
+    SetVisible(false);
+    SetBounds(0, 0, 320, 240);
+    FontChanged();
+    ColorChanged();
+    LiveForms().push_back(this);
+}
+
+TForm::~TForm()
+{
+    self_->store(nullptr);
+    auto& forms = LiveForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+}
+
+QWidget* TForm::ClientWidget() const { return client_; }
+int TForm::ClientWidth() const { return client_ ? client_->width() : 0; }
+int TForm::ClientHeight() const { return client_ ? client_->height() : 0; }
+
+void TForm::SetClientWidth(int w) { SetBounds(Left(), Top(), std::max(w, 0), Height()); }
+
+void TForm::SetClientHeight(int h)
+{
+    int bar = (menuBar_ && !menuBar_->isHidden()) ? menuBar_->sizeHint().height() : 0;
+    SetBounds(Left(), Top(), Width(), std::max(h, 0) + bar);
+}
+
+void TForm::BoundsChanged()
+{
+    LayoutFrame();
+    Realign();
+}
+
+void TForm::LayoutFrame()
+{
+    QWidget* w = Widget();
+    if (!w || !client_) return;
+    int bar = 0;
+    if (menuBar_ && !menuBar_->isHidden()) {
+        bar = menuBar_->sizeHint().height();
+        menuBar_->setGeometry(0, 0, w->width(), bar);
+    }
+    client_->setGeometry(0, bar, w->width(), std::max(w->height() - bar, 0));
+    Realign();
+}
+
+void TForm::SetMenuBar(QMenuBar* bar)
+{
+    menuBar_ = bar;
+    if (bar) {
+        bar->setParent(Widget());
+        bar->show();
+    }
+    LayoutFrame();
+}
+
+void TForm::SetCaption(const String& s)
+{
+    TControl::SetCaption(s);
+    if (Widget()) Widget()->setWindowTitle(QString::fromStdString(s));
+}
+
+void TForm::SetColor(TColor c)
+{
+    TControl::SetColor(c);
+    if (client_) {
+        QPalette pal = client_->palette();
+        pal.setColor(QPalette::Window, vcl::ToQColor(c));
+        client_->setPalette(pal);
+        client_->setAutoFillBackground(true);
+    }
+}
+
+void TForm::ApplyWindowFlags()
+{
+    QWidget* w = Widget();
+    if (!w) return;
+    Qt::WindowFlags f = Qt::Window;
+    switch (borderStyle_) {
+    case bsNone: f |= Qt::FramelessWindowHint; break;
+    case bsDialog: f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
+    case bsToolWindow:
+    case bsSizeToolWin: f = Qt::Tool; break;
+    default: break;
+    }
+    if (borderStyle_ != bsNone && borderStyle_ != bsDialog) {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (borderIcons_ & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if ((borderIcons_ & biMinimize) && (borderIcons_ & biSystemMenu)) f |= Qt::WindowMinimizeButtonHint;
+        if ((borderIcons_ & biMaximize) && (borderIcons_ & biSystemMenu)) f |= Qt::WindowMaximizeButtonHint;
+    } else if (borderStyle_ == bsDialog && (borderIcons_ & biSystemMenu)) {
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (formStyle_ == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+    bool shown = w->isVisible();
+    QRect g = w->geometry();
+    w->setWindowFlags(f);
+    w->setGeometry(g);
+    if (shown) w->show();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle s)
+{
+    borderStyle_ = s;
+    ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons b)
+{
+    borderIcons_ = b;
+    ApplyWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle s)
+{
+    formStyle_ = s;
+    ApplyWindowFlags();
+}
+
+void TForm::SetWindowState(TWindowState s)
+{
+    windowState_ = s;
+    if (!Widget()) return;
+    Widget()->setWindowState(s == wsMinimized ? Qt::WindowMinimized
+                             : s == wsMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+bool TForm::Active() const { return Widget() && Widget()->isActiveWindow(); }
+
+void TForm::PlaceOnFirstShow()
+{
+    if (placed_) return;
+    placed_ = true;
+    int cx = -1, cy = -1;
+    if (position_ == poScreenCenter || position_ == poDesktopCenter) {
+        cx = Screen->Width() / 2;
+        cy = Screen->Height() / 2;
+    } else if (position_ == poMainFormCenter || position_ == poOwnerFormCenter) {
+        TForm* ref = dynamic_cast<TForm*>(Owner());
+        if (position_ == poMainFormCenter && Application && Application->MainForm()) ref = Application->MainForm();
+        if (ref && ref != this) {
+            cx = ref->Left() + ref->Width() / 2;
+            cy = ref->Top() + ref->Height() / 2;
+        } else {
+            cx = Screen->Width() / 2;
+            cy = Screen->Height() / 2;
+        }
+    }
+    if (cx >= 0) SetBounds(cx - Width() / 2, cy - Height() / 2, Width(), Height());
+}
+
+void TForm::SetVisible(bool v)
+{
+    bool was = Visible() && Widget() && Widget()->isVisible();
+    TControl::SetVisible(v);
+    QWidget* w = Widget();
+    if (!w) return;
+    if (v) {
+        PlaceOnFirstShow();
+        w->show();
+        w->raise();
+        if (!was) vcl::Fire(OnShow, this);
+    } else {
+        w->hide();
+        if (was) vcl::Fire(OnHide, this);
+    }
+}
+
+bool TForm::CloseQuery()
+{
+    bool can = true;
+    vcl::Fire(OnCloseQuery, this, can);
+    return can;
+}
+
+void TForm::Close()
+{
+    if (modal_) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    vcl::Fire(OnClose, this, action);
+    switch (action) {
+    case caHide: Hide(); break;
+    case caFree: Hide(); Release(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    default: break;
+    }
+}
+
+bool TForm::CloseModal()
+{
+    if (!CloseQuery()) return false;
+    TCloseAction action = caHide;
+    vcl::Fire(OnClose, this, action);
+    return action != caNone;
+}
+
+void TForm::Release()
+{
+    auto token = self_;
+    vcl::PostToMainThread([token] {
+        if (TForm* f = token->load()) delete f;
+    });
+}
+
+TModalResult TForm::ScriptedModal()
+{
+    vcl::testing::Question q;
+    q.kind = vcl::testing::QuestionKind::Modal;
+    q.text = Caption();
+    TModalResult result = mrNone;
+    for (;;) {
+        auto a = vcl::testing::answers().Take(vcl::testing::AnswerKind::Modal);
+        if (!a || a->kind == vcl::testing::AnswerKind::Cancel) {
+            result = mrCancel;
+            q.answered = a.has_value();
+            CloseModal();
+            break;
+        }
+        q.answered = true;
+        int r = mrNone;
+        try {
+            r = a->modal ? a->modal(this) : mrNone;
+        } catch (...) {
+            vcl::HandleException();
+        }
+        if (r == mrNone) r = modalResult_;
+        if (r == mrNone) continue;
+        modalResult_ = r;
+        if (CloseModal()) {
+            result = r;
+            break;
+        }
+        modalResult_ = mrNone;
+    }
+    q.result = result;
+    vcl::testing::Record(q);
+    return result;
+}
+
+TModalResult TForm::ShowModal()
+{
+    QWidget* w = Widget();
+    if (!w) return mrCancel;
+    modalResult_ = mrNone;
+    modal_ = true;
+    TModalResult result = mrCancel;
+    if (vcl::testing::Scripted()) {
+        Show();
+        result = ScriptedModal();
+    } else {
+        w->setWindowModality(Qt::ApplicationModal);
+        Show();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!Widget()) break;
+            if (modalResult_ != mrNone) {
+                if (CloseModal()) break;
+                modalResult_ = mrNone;
+            }
+        }
+        result = modalResult_ == mrNone ? mrCancel : modalResult_;
+        if (Widget()) Widget()->setWindowModality(Qt::NonModal);
+    }
+    modal_ = false;
+    modalResult_ = result;
+    Hide();
+    return result;
+}
+
+bool TForm::HandleEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Close: {
+        // The window's close button: the class library's close protocol, never Qt's own close.
+        e->ignore();
+        if (modal_) modalResult_ = mrCancel;
+        else Close();
+        return true;
+    }
+    case QEvent::Resize:
+        LayoutFrame();
+        break;
+    case QEvent::WindowActivate:
+        vcl::Fire(OnActivate, this);
+        break;
+    case QEvent::WindowDeactivate:
+        vcl::Fire(OnDeactivate, this);
+        break;
+    default:
+        break;
+    }
+    return TWinControl::HandleEvent(e);
+}
+
+// ---- TApplication ------------------------------------------------------------------------
+
+TApplication::TApplication(TComponent* AOwner) : TWinControl(AOwner, new QWidget(nullptr, Qt::Window))
+{
+    TControl::SetVisible(false);
+    Widget()->hide();
+    if (!Application) Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::ProcessMessages()
+{
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+String TApplication::ExeName() const
+{
+    if (!exeName_.empty()) return exeName_;
+    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath().toStdString();
+    return String();
+}
+
+void TApplication::ShowException(const String& message)
+{
+    if (!vcl::IsMainThread()) {
+        TThread::SynchronizeCall([this, message] { ShowException(message); });
+        return;
+    }
+    vcl::ShowMessageBox(message, title_.empty() ? ExtractFileName(ExeName()) : title_, mtError, mbOK);
+}
+
+void TApplication::HandleException() { vcl::HandleException(); }
+
+int TApplication::MessageBox(const String& text, const String& caption, int flags)
+{
+    TMsgDlgType type = mtCustom;
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: type = mtError; break;
+    case MB_ICONQUESTION: type = mtConfirmation; break;
+    case MB_ICONWARNING: type = mtWarning; break;
+    case MB_ICONINFORMATION: type = mtInformation; break;
+    default: break;
+    }
+    TMsgDlgButtons buttons = mbOK;
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: buttons = mbOKCancel; break;
+    case MB_YESNOCANCEL: buttons = mbYesNoCancel; break;
+    case MB_YESNO: buttons = mbYesNo; break;
+    default: break;
+    }
+    int r = vcl::ShowMessageBox(text, caption, type, buttons);
+    switch (r) {
+    case mrYes: return IDYES;
+    case mrNo: return IDNO;
+    case mrOk: return IDOK;
+    default: return IDCANCEL;
+    }
+}
+
+namespace vcl {
+
+void HandleException()
+{
+    String msg;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        msg = e.what();
+    } catch (const char* s) {
+        msg = s ? s : "";
+    } catch (const std::string& s) {
+        msg = s;
+    } catch (...) {
+        msg = "Unknown exception";
+    }
+    if (Application) {
+        Application->ShowException(msg);
+    } else {
+        testing::Question q;
+        q.text = msg;
+        q.dlgType = mtError;
+        q.buttons = mbOK;
+        q.result = mrOk;
+        testing::Record(q);
+        std::fprintf(stderr, "%s\n", msg.c_str());
+    }
+}
+
+void SetOwnerWindow(TForm* form, TWinControl* owner)
+{
+    if (!form || !owner || form == owner) return;
+    QWidget* w = form->Widget();
+    QWidget* ow = owner->Widget();
+    if (!w || !ow) return;
+    bool shown = w->isVisible();
+    QRect g = w->geometry();
+    w->setParent(ow, w->windowFlags() | Qt::Window);
+    w->setGeometry(g);
+    if (shown) w->show();
+}
+
+TApplication* EnsureApplication()
+{
+    if (!Application) new TApplication(nullptr);
+    return Application;
+}
+
+} // namespace vcl
+
+// ---- TScreen -----------------------------------------------------------------------------
+
+int TScreen::Width() const
+{
+    if (fixedW_ > 0) return fixedW_;
+    QScreen* s = QCoreApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().width() : 1024;
+}
+
+int TScreen::Height() const
+{
+    if (fixedH_ > 0) return fixedH_;
+    QScreen* s = QCoreApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry().height() : 768;
+}
+
+void TScreen::SetCursor(TCursor c)
+{
+    if (!QCoreApplication::instance()) { cursor_ = c; return; }
+    if (cursor_ != crDefault) QApplication::restoreOverrideCursor();
+    cursor_ = c;
+    if (c == crHourGlass) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (c == crCross) QApplication::setOverrideCursor(Qt::CrossCursor);
+    else if (c != crDefault) QApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+int TScreen::FormCount() const { return static_cast<int>(LiveForms().size()); }
+TForm* TScreen::Forms(int i) const { return LiveForms().at(static_cast<size_t>(i)); }
+
+TForm* TScreen::ActiveForm() const
+{
+    for (TForm* f : LiveForms())
+        if (f->Active()) return f;
+    return nullptr;
+}

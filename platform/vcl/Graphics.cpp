@@ -1,0 +1,456 @@
+// Colour conversion, font fallback and QPainter drawing behind TCanvas and TBitmap.
+#include "platform/vcl/Graphics.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <cctype>
+
+TColor ColorToRGB(TColor c)
+{
+    if (c >= 0) return c & 0xFFFFFF;
+    switch (c) {
+    case clScrollBar: return 0xC8C8C8;
+    case clBackground: return 0x000000;
+    case clActiveCaption: return 0xD1B499;
+    case clMenu: return 0xF0F0F0;
+    case clWindow: return 0xFFFFFF;
+    case clWindowFrame: return 0x646464;
+    case clWindowText: return 0x000000;
+    case clCaptionText: return 0x000000;
+    case clHighlight: return 0xFF9933;
+    case clHighlightText: return 0xFFFFFF;
+    case clBtnFace: return 0xF0F0F0;
+    case clBtnShadow: return 0xA0A0A0;
+    case clGrayText: return 0x6D6D6D;
+    case clBtnText: return 0x000000;
+    case clInfoBk: return 0xE1FFFF;
+    case clInfoText: return 0x000000;
+    default: return 0x000000;
+    }
+}
+
+namespace vcl {
+
+QColor ToQColor(TColor c)
+{
+    TColor rgb = ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+TColor FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+} // namespace vcl
+
+// ---- TFont -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPixelsPerInch = 96;
+
+bool Contains(const String& s, const char* part)
+{
+    String a = LowerCase(s), b = LowerCase(part);
+    return a.find(b) != String::npos;
+}
+
+// Kind of face a missing font name stands for, so fontconfig picks a like face.
+QFont::StyleHint KindOf(const String& name, TFontPitch pitch)
+{
+    if (pitch == fpFixed || Contains(name, "courier") || Contains(name, "mono") || Contains(name, "console") ||
+        Contains(name, "terminal") || Contains(name, "ｺﾞｼｯｸ") || name.find("ＭＳ ゴシック") != String::npos ||
+        name.find("ＭＳ 明朝") != String::npos)
+        return QFont::TypeWriter;
+    if (Contains(name, "times") || (Contains(name, "serif") && !Contains(name, "sans")) || Contains(name, "mincho") ||
+        name.find("明朝") != String::npos || Contains(name, "roman") || Contains(name, "georgia") ||
+        Contains(name, "century"))
+        return QFont::Serif;
+    return QFont::SansSerif;
+}
+
+} // namespace
+
+TFont::TFont() : name_("Tahoma") {}
+
+int TFont::Height() const { return -(size_ * kPixelsPerInch + 36) / 72; }
+
+void TFont::SetHeight(int h)
+{
+    int px = h < 0 ? -h : h;
+    size_ = (px * 72 + kPixelsPerInch / 2) / kPixelsPerInch;
+    Changed();
+}
+
+void TFont::Assign(const TFont* o)
+{
+    if (!o || o == this) return;
+    name_ = o->name_;
+    size_ = o->size_;
+    style_ = o->style_;
+    color_ = o->color_;
+    pitch_ = o->pitch_;
+    charset_ = o->charset_;
+    Changed();
+}
+
+QFont TFont::ToQFont() const
+{
+    QFont f;
+    f.setFamilies({QString::fromStdString(name_)});
+    f.setStyleHint(KindOf(name_, pitch_));
+    if (size_ > 0) f.setPointSize(size_);
+    f.setBold(style_ & fsBold);
+    f.setItalic(style_ & fsItalic);
+    f.setUnderline(style_ & fsUnderline);
+    f.setStrikeOut(style_ & fsStrikeOut);
+    return f;
+}
+
+void TFont::FromQFont(const QFont& f)
+{
+    name_ = f.family().toStdString();
+    if (f.pointSize() > 0) size_ = f.pointSize();
+    style_ = (f.bold() ? unsigned(fsBold) : 0u) | (f.italic() ? unsigned(fsItalic) : 0u) |
+             (f.underline() ? unsigned(fsUnderline) : 0u) | (f.strikeOut() ? unsigned(fsStrikeOut) : 0u);
+    Changed();
+}
+
+// ---- TCanvas -----------------------------------------------------------------------------
+
+TCanvas::TCanvas() : pen_(new TPen), brush_(new TBrush), font_(new TFont) {}
+TCanvas::~TCanvas() = default;
+
+namespace {
+
+QPen ToQPen(const TPen* p)
+{
+    if (p->Style() == psClear) return QPen(Qt::NoPen);
+    QPen q(vcl::ToQColor(p->Color()));
+    q.setWidth(p->Width() > 1 ? p->Width() : 0);
+    switch (p->Style()) {
+    case psDash: q.setStyle(Qt::DashLine); break;
+    case psDot: q.setStyle(Qt::DotLine); break;
+    case psDashDot: q.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: q.setStyle(Qt::DashDotDotLine); break;
+    default: q.setStyle(Qt::SolidLine); break;
+    }
+    return q;
+}
+
+QBrush ToQBrush(const TBrush* b)
+{
+    QColor c = vcl::ToQColor(b->Color());
+    switch (b->Style()) {
+    case bsClear: return QBrush(Qt::NoBrush);
+    case bsHorizontal: return QBrush(c, Qt::HorPattern);
+    case bsVertical: return QBrush(c, Qt::VerPattern);
+    case bsFDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case bsBDiagonal: return QBrush(c, Qt::BDiagPattern);
+    case bsCross: return QBrush(c, Qt::CrossPattern);
+    case bsDiagCross: return QBrush(c, Qt::DiagCrossPattern);
+    default: return QBrush(c);
+    }
+}
+
+} // namespace
+
+template <class F>
+void TCanvas::Paint(F&& f)
+{
+    QPainter* persistent = painter_ ? painter_() : nullptr;
+    if (persistent) {
+        persistent->save();
+        persistent->setPen(ToQPen(pen_.get()));
+        persistent->setBrush(ToQBrush(brush_.get()));
+        persistent->setFont(font_->ToQFont());
+        f(*persistent);
+        persistent->restore();
+    } else {
+        QImage* img = Image();
+        if (!img || img->isNull()) return;
+        QPainter p(img);
+        p.setPen(ToQPen(pen_.get()));
+        p.setBrush(ToQBrush(brush_.get()));
+        p.setFont(font_->ToQFont());
+        if (pen_->Mode() == pmXor || pen_->Mode() == pmNotXor)
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        else if (pen_->Mode() == pmNot)
+            p.setCompositionMode(QPainter::RasterOp_NotDestination);
+        f(p);
+    }
+    if (OnChange) OnChange();
+}
+
+void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint(x, y); }
+
+void TCanvas::LineTo(int x, int y)
+{
+    TPoint from = penPos_;
+    Paint([&](QPainter& p) { p.drawLine(from.x, from.y, x, y); });
+    penPos_ = TPoint(x, y);
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points)
+{
+    if (points.empty()) return;
+    QPolygon poly;
+    for (auto& pt : points) poly << QPoint(pt.x, pt.y);
+    Paint([&](QPainter& p) { p.drawPolyline(poly); });
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points)
+{
+    if (points.empty()) return;
+    QPolygon poly;
+    for (auto& pt : points) poly << QPoint(pt.x, pt.y);
+    Paint([&](QPainter& p) { p.drawPolygon(poly); });
+}
+
+// Corners are inclusive on the left and top, exclusive on the right and bottom.
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    Paint([&](QPainter& p) {
+        if (brush_->Style() != bsClear) p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), p.brush());
+        if (pen_->Style() != psClear && x2 > x1 && y2 > y1) {
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+        }
+    });
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
+{
+    Paint([&](QPainter& p) { p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1)); });
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    Paint([&](QPainter& p) {
+        if (brush_->Style() != bsClear) p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), p.brush());
+    });
+}
+
+void TCanvas::FrameRect(const TRect& r)
+{
+    Paint([&](QPainter& p) {
+        p.setPen(vcl::ToQColor(brush_->Color()));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
+    });
+}
+
+void TCanvas::TextOut(int x, int y, const String& text)
+{
+    QString t = QString::fromStdString(text);
+    int w = TextWidth(text);
+    Paint([&](QPainter& p) {
+        QFontMetrics fm(p.font());
+        if (brush_->Style() != bsClear) p.fillRect(QRect(x, y, fm.horizontalAdvance(t), fm.height()), p.brush());
+        p.setPen(vcl::ToQColor(font_->Color()));
+        p.drawText(x, y + fm.ascent(), t);
+    });
+    penPos_ = TPoint(x + w, y);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const String& text)
+{
+    QString t = QString::fromStdString(text);
+    Paint([&](QPainter& p) {
+        QRect clip(r.Left, r.Top, r.Width(), r.Height());
+        if (brush_->Style() != bsClear) p.fillRect(clip, p.brush());
+        p.setClipRect(clip);
+        QFontMetrics fm(p.font());
+        p.setPen(vcl::ToQColor(font_->Color()));
+        p.drawText(x, y + fm.ascent(), t);
+    });
+}
+
+int TCanvas::TextWidth(const String& text) const
+{
+    QFontMetrics fm(font_->ToQFont());
+    return fm.horizontalAdvance(QString::fromStdString(text));
+}
+
+int TCanvas::TextHeight(const String& text) const
+{
+    (void)text;
+    QFontMetrics fm(font_->ToQFont());
+    return fm.height();
+}
+
+TColor TCanvas::Pixels(int x, int y) const
+{
+    QImage* img = Image();
+    if (!img || !img->valid(x, y)) return -1;
+    return vcl::FromQColor(img->pixelColor(x, y));
+}
+
+void TCanvas::SetPixels(int x, int y, TColor c)
+{
+    QImage* img = Image();
+    if (!img || !img->valid(x, y)) return;
+    img->setPixelColor(x, y, vcl::ToQColor(c));
+    if (OnChange) OnChange();
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic* g)
+{
+    if (!g || g->Empty()) return;
+    QImage src = g->ToQImage();
+    Paint([&](QPainter& p) { p.drawImage(x, y, src); });
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TGraphic* g)
+{
+    if (!g || g->Empty()) return;
+    QImage src = g->ToQImage();
+    Paint([&](QPainter& p) { p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), src); });
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas* src, const TRect& source)
+{
+    if (!src || !src->Image()) return;
+    QImage copy = src->Image()->copy(QRect(source.Left, source.Top, source.Width(), source.Height()));
+    Paint([&](QPainter& p) { p.drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), copy); });
+}
+
+// ---- TBitmap -----------------------------------------------------------------------------
+
+TBitmap::TBitmap() : canvas_(new TCanvas)
+{
+    canvas_->SetImageSource([this] { return &image_; });
+    canvas_->OnChange = [this] { Changed(); };
+}
+
+TBitmap::~TBitmap() = default;
+
+QImage::Format TBitmap::QtFormat(TPixelFormat f)
+{
+    return f == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32;
+}
+
+void TBitmap::SetSize(int w, int h)
+{
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+    if (w == Width() && h == Height()) return;
+    QImage next;
+    if (w > 0 && h > 0) {
+        next = QImage(w, h, QtFormat(format_));
+        next.fill(Qt::white);
+        if (!image_.isNull()) {
+            QPainter p(&next);
+            p.drawImage(0, 0, image_);
+        }
+    }
+    image_ = next;
+    Changed();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat f)
+{
+    format_ = f;
+    if (!image_.isNull() && image_.format() != QtFormat(f)) image_ = image_.convertToFormat(QtFormat(f));
+    Changed();
+}
+
+unsigned char* TBitmap::ScanLine(int row)
+{
+    if (row < 0 || row >= Height()) throw Exception("Scan line index out of range");
+    return image_.scanLine(row);
+}
+
+void TBitmap::Assign(const TBitmap* other)
+{
+    if (!other || other == this) return;
+    format_ = other->format_;
+    image_ = other->image_.copy();
+    Changed();
+}
+
+void TBitmap::SetQImage(const QImage& img)
+{
+    image_ = img.isNull() ? QImage() : img.convertToFormat(QtFormat(format_));
+    Changed();
+}
+
+void TBitmap::SaveToFile(const String& fileName) const
+{
+    String ext = UpperCase(ExtractFileExt(fileName));
+    const char* kind = "BMP";
+    if (ext == ".PNG") kind = "PNG";
+    else if (ext == ".JPG" || ext == ".JPEG") kind = "JPG";
+    else if (ext == ".TIF" || ext == ".TIFF") kind = "TIFF";
+    if (image_.isNull() || !image_.save(QString::fromStdString(fileName), kind))
+        throw Exception("Cannot create file \"" + fileName + "\"");
+}
+
+void TBitmap::LoadFromFile(const String& fileName)
+{
+    QImage img;
+    if (!img.load(QString::fromStdString(fileName))) throw Exception("Cannot open file \"" + fileName + "\"");
+    SetQImage(img);
+}
+
+// ---- TPicture ----------------------------------------------------------------------------
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::Hook()
+{
+    if (graphic_) graphic_->OnChange = [this] { if (OnChange) OnChange(); };
+}
+
+TBitmap* TPicture::Bitmap()
+{
+    auto* bmp = dynamic_cast<TBitmap*>(graphic_.get());
+    if (!bmp) {
+        auto next = std::make_unique<TBitmap>();
+        if (graphic_) next->SetQImage(graphic_->ToQImage());
+        bmp = next.get();
+        graphic_ = std::move(next);
+        Hook();
+    }
+    return bmp;
+}
+
+void TPicture::SetGraphic(TGraphic* g)
+{
+    if (!g) {
+        graphic_.reset();
+    } else {
+        auto next = std::make_unique<TBitmap>();
+        if (auto* b = dynamic_cast<TBitmap*>(g)) next->SetPixelFormat(b->PixelFormat());
+        next->SetQImage(g->ToQImage());
+        graphic_ = std::move(next);
+        Hook();
+    }
+    if (OnChange) OnChange();
+}
+
+void TPicture::Assign(const TPicture* other)
+{
+    if (other == this) return;
+    SetGraphic(other ? other->Graphic() : nullptr);
+}
+
+void TPicture::LoadFromFile(const String& fileName)
+{
+    auto next = std::make_unique<TBitmap>();
+    next->LoadFromFile(fileName);
+    graphic_ = std::move(next);
+    Hook();
+    if (OnChange) OnChange();
+}
+
+void TPicture::SaveToFile(const String& fileName) const
+{
+    if (!graphic_) throw Exception("Cannot create file \"" + fileName + "\"");
+    graphic_->SaveToFile(fileName);
+}

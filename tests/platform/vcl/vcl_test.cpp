@@ -1,0 +1,397 @@
+// Forms, ownership, scripted dialogs and modal results, conversions, drawing.
+#include "platform/vcl/vcl.h"
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QWidget>
+
+using namespace vcl::testing;
+
+namespace {
+
+struct Scripted : ::testing::Test {
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+};
+
+// Counts deletions so a double delete or a leak shows.
+struct Counted : TComponent {
+    static inline int deleted = 0;
+    explicit Counted(TComponent* owner) : TComponent(owner) {}
+    ~Counted() override { ++deleted; }
+};
+
+} // namespace
+
+TEST(Application, ExistsWithHiddenWindowAndSettableExeName)
+{
+    ASSERT_NE(Application, nullptr);
+    ASSERT_NE(Application->Widget(), nullptr);
+    EXPECT_FALSE(Application->Widget()->isVisible());
+    TWinControl* asControl = Application;   // the plug-ins take the owner as a windowed control
+    EXPECT_EQ(asControl, Application);
+    String old = Application->ExeName();
+    Application->SetExeName("/tmp/host/pexa");
+    EXPECT_EQ(Application->ExeName(), "/tmp/host/pexa");
+    EXPECT_EQ(ParamStr(0), "/tmp/host/pexa");
+    Application->SetExeName(old);
+}
+
+TEST(Ownership, OwnerDeletesOwnedOnceAndChildLeavesOwner)
+{
+    Counted::deleted = 0;
+    auto* root = new Counted(nullptr);
+    auto* a = new Counted(root);
+    new Counted(a);
+    auto* b = new Counted(root);
+    EXPECT_EQ(root->ComponentCount(), 2);
+    delete b;   // leaves its owner's list
+    EXPECT_EQ(root->ComponentCount(), 1);
+    EXPECT_EQ(Counted::deleted, 1);
+    delete root;
+    EXPECT_EQ(Counted::deleted, 4);
+}
+
+TEST(Ownership, FormDeletesControlsWhoseWidgetsQtAlreadyDestroyed)
+{
+    auto* form = new TForm(Application);
+    auto* panel = new TWinControl(form, new QWidget);
+    panel->SetParent(form);
+    auto* inner = new TControl(form, new QWidget);
+    inner->SetParent(panel);
+    QPointer<QWidget> innerWidget = inner->Widget();
+    delete panel;   // a windowed control deletes its children; inner leaves form's list
+    EXPECT_TRUE(innerWidget.isNull());
+    EXPECT_EQ(form->ComponentCount(), 0);
+
+    auto* other = new TControl(form, new QWidget);
+    other->SetParent(form);
+    delete other->Widget();   // Qt destroys the widget first
+    EXPECT_EQ(other->Widget(), nullptr);
+    delete form;   // deletes `other` without touching its widget again
+}
+
+TEST(Ownership, OwnedWindowSurvivesItsOwnerWindow)
+{
+    auto* owner = new TForm(Application);
+    auto* child = new TForm(Application);
+    vcl::SetOwnerWindow(child, owner);
+    EXPECT_EQ(child->Widget()->parentWidget(), owner->Widget());
+    EXPECT_TRUE(child->Widget()->isWindow());
+    delete owner;
+    ASSERT_NE(child->Widget(), nullptr);   // let go, not destroyed with the owner's window
+    child->SetCaption("still here");
+    delete child;
+}
+
+TEST(Forms, GeometryCaptionAndAlignment)
+{
+    TForm form(nullptr);
+    form.SetCaption("Progress");
+    form.SetClientWidth(248);
+    form.SetClientHeight(171);
+    EXPECT_EQ(form.ClientWidth(), 248);
+    EXPECT_EQ(form.ClientHeight(), 171);
+    EXPECT_EQ(form.Widget()->windowTitle().toStdString(), "Progress");
+
+    auto* bottom = new TWinControl(&form, new QWidget);
+    bottom->SetParent(&form);
+    bottom->SetHeight(38);
+    bottom->SetAlign(alBottom);
+    auto* fill = new TControl(&form, new QWidget);
+    fill->SetParent(&form);
+    fill->SetAlign(alClient);
+    EXPECT_EQ(bottom->BoundsRect(), TRect(0, 133, 248, 171));
+    EXPECT_EQ(fill->BoundsRect(), TRect(0, 0, 248, 133));
+    form.SetClientHeight(200);
+    EXPECT_EQ(bottom->Top(), 162);
+    EXPECT_EQ(fill->Height(), 162);
+
+    TControl* c = new TControl(&form, new QWidget);
+    c->SetParent(&form);
+    c->SetBounds(64, 8, 105, 25);
+    EXPECT_EQ(c->BoundsRect(), TRect(64, 8, 169, 33));
+}
+
+TEST(Forms, ShowHideCloseFireEvents)
+{
+    TForm form(nullptr);
+    int shown = 0, closed = 0;
+    form.OnShow = [&](TObject*) { ++shown; };
+    form.OnClose = [&](TObject*, TCloseAction& a) { ++closed; a = caHide; };
+    EXPECT_FALSE(form.Visible());
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_TRUE(form.Widget()->isVisible());
+    form.Show();
+    EXPECT_EQ(shown, 1);
+    form.Close();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(form.Visible());
+
+    bool allow = false;
+    form.OnCloseQuery = [&](TObject*, bool& can) { can = allow; };
+    form.Show();
+    form.Close();
+    EXPECT_TRUE(form.Visible());
+    allow = true;
+    form.Close();
+    EXPECT_FALSE(form.Visible());
+}
+
+TEST(Forms, CaFreeReleasesFromTheEventLoop)
+{
+    Counted::deleted = 0;
+    auto* form = new TForm(Application);
+    new Counted(form);
+    form->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    form->Show();
+    form->Close();
+    EXPECT_EQ(Counted::deleted, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(Counted::deleted, 1);
+}
+
+TEST(Forms, ScreenCenterPosition)
+{
+    Screen->SetSize(1025, 769);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 301, 201);
+    form.SetPosition(poScreenCenter);
+    form.Show();
+    EXPECT_EQ(form.Left(), 512 - 150);
+    EXPECT_EQ(form.Top(), 384 - 100);
+    Screen->SetSize(0, 0);
+    EXPECT_GT(Screen->Width(), 0);
+}
+
+TEST_F(Scripted, MessageDlgTakesQueuedButtonAndRecords)
+{
+    answers().Button(mrYes);
+    EXPECT_EQ(MessageDlg("Overwrite?", mtConfirmation, mbYesNo, 0), mrYes);
+    EXPECT_EQ(MessageDlg("Again?", mtConfirmation, mbYesNo, 0), mrNo);   // nothing queued: No
+    EXPECT_EQ(MessageDlg("Go on?", mtConfirmation, mbYesNoCancel), mrCancel);
+    EXPECT_EQ(MessageDlg("Done", mtInformation, mbOK), mrOk);
+    ASSERT_EQ(asked().size(), 4u);
+    EXPECT_EQ(asked()[0].text, "Overwrite?");
+    EXPECT_TRUE(asked()[0].answered);
+    EXPECT_EQ(asked()[1].dlgType, mtConfirmation);
+    EXPECT_FALSE(asked()[1].answered);
+    EXPECT_EQ(asked()[3].buttons, unsigned(mbOK));
+}
+
+TEST_F(Scripted, SingleButtonBoxLeavesAnswersForTheRealQuestion)
+{
+    answers().Button(mrNo);
+    MessageDlg("note", mtWarning, mbOK);
+    EXPECT_EQ(answers().Size(), 1u);
+    EXPECT_EQ(MessageDlg("sure?", mtConfirmation, mbYesNo), mrNo);
+    EXPECT_TRUE(answers().Empty());
+}
+
+TEST_F(Scripted, ExceptionLeavingAHandlerIsReportedNotFatal)
+{
+    struct Cases { std::function<void()> thrower; String text; };
+    const Cases cases[] = {
+        {[] { throw std::logic_error("Calc thread is already running"); }, "Calc thread is already running"},
+        {[] { throw "IlligalIndex"; }, "IlligalIndex"},
+        {[] { throw EConvertError("'x' is not a valid integer value"); }, "'x' is not a valid integer value"},
+        {[] { throw 42; }, "Unknown exception"},
+    };
+    TControl c(nullptr, new QWidget);
+    for (auto& tc : cases) {
+        Reset();
+        c.OnClick = [&](TObject*) { tc.thrower(); };
+        EXPECT_NO_THROW(c.Click());
+        ASSERT_EQ(asked().size(), 1u) << tc.text;
+        EXPECT_EQ(asked()[0].text, tc.text);
+        EXPECT_EQ(asked()[0].dlgType, mtError);
+    }
+}
+
+TEST_F(Scripted, ShowModalRunsCallbackAndReturnsItsResult)
+{
+    TForm form(nullptr);
+    form.SetCaption("Settings");
+    String seen;
+    form.OnShow = [&](TObject*) { seen = "shown"; };
+    answers().Modal([&](TForm* f) {
+        EXPECT_EQ(f, &form);
+        EXPECT_TRUE(f->Visible());
+        return mrOk;
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.ModalResult(), mrOk);
+    EXPECT_EQ(seen, "shown");
+    EXPECT_FALSE(form.Visible());
+
+    EXPECT_EQ(form.ShowModal(), mrCancel);   // nothing queued
+    ASSERT_EQ(asked().size(), 2u);
+    EXPECT_EQ(asked()[1].kind, QuestionKind::Modal);
+    EXPECT_EQ(asked()[1].text, "Settings");
+    EXPECT_FALSE(asked()[1].answered);
+}
+
+TEST_F(Scripted, ShowModalRefusedCloseMovesToNextAnswer)
+{
+    TForm form(nullptr);
+    int tries = 0;
+    form.OnCloseQuery = [&](TObject*, bool& can) { can = tries >= 2; };
+    answers().Modal([&](TForm* f) { ++tries; f->SetModalResult(mrOk); return mrNone; });
+    answers().Modal([&](TForm*) { ++tries; return mrYes; });
+    EXPECT_EQ(form.ShowModal(), mrYes);
+    EXPECT_EQ(tries, 2);
+}
+
+TEST_F(Scripted, FileDialogsTakeNamesOrCancel)
+{
+    TOpenDialog dlg(nullptr);
+    dlg.SetFilter("Text (*.txt)|*.txt|All (*.*)|*.*");
+    dlg.SetOptions(dlg.Options() | ofAllowMultiSelect);
+    answers().Files({"/tmp/a.txt", "/tmp/b.txt"});
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.FileName(), "/tmp/a.txt");
+    ASSERT_EQ(dlg.Files()->Count(), 2);
+    EXPECT_EQ(dlg.Files()->Strings(1), "/tmp/b.txt");
+
+    TSaveDialog save(nullptr);
+    answers().Cancel();
+    EXPECT_FALSE(save.Execute());
+    EXPECT_FALSE(save.Execute());
+    ASSERT_EQ(asked().size(), 3u);
+    EXPECT_EQ(asked()[0].kind, QuestionKind::OpenFile);
+    EXPECT_EQ(asked()[1].kind, QuestionKind::SaveFile);
+    EXPECT_TRUE(asked()[1].answered);
+    EXPECT_FALSE(asked()[2].answered);
+    EXPECT_EQ(vcl::QtFilter("Text (*.txt)|*.txt;*.log|All|*.*"), "Text (*.txt) (*.txt *.log);;All (*.*)");
+}
+
+TEST_F(Scripted, AnswerOfWrongKindStaysQueued)
+{
+    answers().File("/tmp/x");
+    EXPECT_EQ(MessageDlg("q?", mtConfirmation, mbYesNo), mrNo);
+    EXPECT_EQ(answers().Size(), 1u);
+    TOpenDialog dlg(nullptr);
+    EXPECT_TRUE(dlg.Execute());
+}
+
+TEST(SysUtils, ConversionsAndTheirErrors)
+{
+    struct { String in; double out; } floats[] = {
+        {"1.5", 1.5}, {" -2e3 ", -2000.0}, {"+0.25", 0.25}, {"7", 7.0}, {".5", 0.5}};
+    for (auto& f : floats) EXPECT_DOUBLE_EQ(StrToFloat(f.in), f.out) << f.in;
+    for (String bad : {"abc", "", "1.5x", "inf", "nan", "--1", "1e"}) {
+        try {
+            StrToFloat(bad);
+            ADD_FAILURE() << bad;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(String(e.what()), "'" + bad + "' is not a valid floating point value");
+        }
+    }
+    EXPECT_EQ(StrToInt("42"), 42);
+    EXPECT_EQ(StrToInt(" -7"), -7);
+    for (String bad : {"abc", "1.5", "", "99999999999", "12 "}) {
+        try {
+            StrToInt(bad);
+            ADD_FAILURE() << bad;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(String(e.what()), "'" + bad + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(SysUtils, FloatTextsAndFileNames)
+{
+    struct { double v; const char* text; } cases[] = {
+        {0.1, "0.1"}, {1.0, "1"}, {-2.5, "-2.5"}, {1e20, "1E20"}, {1.5e-7, "1.5E-7"},
+        {123456789012345.0, "123456789012345"}, {1e15, "1E15"}, {1.0 / 3.0, "0.333333333333333"}};
+    for (auto& c : cases) EXPECT_EQ(FloatToStr(c.v), c.text) << c.v;
+    EXPECT_EQ(FloatToStrF(3.14159, ffFixed, 15, 2), "3.14");
+    EXPECT_EQ(FormatFloat("0.000", 2.5), "2.500");
+    EXPECT_EQ(FormatFloat("0.00E+00", 12345.0), "1.23E+04");
+    EXPECT_EQ(IntToStr(-12), "-12");
+    EXPECT_EQ(Trim("  a b \t"), "a b");
+
+    EXPECT_EQ(ExtractFileName("/a/b/c.xml"), "c.xml");
+    EXPECT_EQ(ExtractFileName("C:\\Host\\x.tif"), "x.tif");
+    EXPECT_EQ(ExtractFilePath("/a/b/c.xml"), "/a/b/");
+    EXPECT_EQ(ExtractFileExt("/a/b.d/c"), "");
+    EXPECT_EQ(ExtractFileExt("/a/b/c.tar.gz"), ".gz");
+    EXPECT_EQ(ChangeFileExt("/a/b/c.xml", ".tif"), "/a/b/c.tif");
+    EXPECT_EQ(ChangeFileExt("/a.b/c", ".tif"), "/a.b/c.tif");
+    EXPECT_EQ(ExtractFileName("a:b"), "a:b");   // ':' never splits
+}
+
+TEST(Strings, ListOperations)
+{
+    TStringList l;
+    l.SetText("one\r\ntwo\nthree\rfour");
+    ASSERT_EQ(l.Count(), 4);
+    EXPECT_EQ(l[3], "four");
+    EXPECT_EQ(l.IndexOf("three"), 2);
+    l.Delete(0);
+    l.Insert(0, "zero");
+    EXPECT_EQ(l.Text(), "zero\ntwo\nthree\nfour\n");
+    EXPECT_THROW(l.Strings(9), Exception);
+    TStringList sorted;
+    sorted.SetSorted(true);
+    for (auto s : {"c", "a", "b"}) sorted.Add(s);
+    EXPECT_EQ(sorted.CommaText(), "a,b,c");
+}
+
+TEST(Canvas, DrawsIntoBitmap)
+{
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(20, 10);
+    EXPECT_EQ(bmp.Canvas()->Pixels(3, 3), clWhite);
+    bmp.Canvas()->Brush()->SetColor(clRed);
+    bmp.Canvas()->FillRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(bmp.Canvas()->Pixels(9, 9), clRed);
+    EXPECT_EQ(bmp.Canvas()->Pixels(10, 9), clWhite);   // right edge exclusive
+    bmp.Canvas()->Pen()->SetColor(clBlue);
+    bmp.Canvas()->MoveTo(0, 5);
+    bmp.Canvas()->LineTo(19, 5);
+    EXPECT_EQ(bmp.Canvas()->Pixels(15, 5), clBlue);
+    bmp.Canvas()->SetPixels(12, 1, RGB(10, 20, 30));
+    EXPECT_EQ(bmp.Canvas()->Pixels(12, 1), RGB(10, 20, 30));
+    // pf24bit scan lines hold B, G, R bytes.
+    const unsigned char* row = bmp.ScanLine(1);
+    EXPECT_EQ(row[12 * 3 + 0], 30);
+    EXPECT_EQ(row[12 * 3 + 2], 10);
+    EXPECT_EQ(bmp.Canvas()->Pixels(-1, 0), -1);
+    EXPECT_GT(bmp.Canvas()->TextWidth("Progress"), 0);
+    bmp.Canvas()->TextOut(0, 0, "中断");   // Japanese text renders without crashing
+}
+
+TEST(Canvas, RectangleOutlineAndFill)
+{
+    TBitmap bmp;
+    bmp.SetSize(10, 10);
+    TCanvas* c = bmp.Canvas();
+    c->Pen()->SetColor(clBlack);
+    c->Brush()->SetColor(clYellow);
+    c->Rectangle(1, 1, 9, 9);
+    EXPECT_EQ(c->Pixels(1, 1), clBlack);
+    EXPECT_EQ(c->Pixels(8, 8), clBlack);
+    EXPECT_EQ(c->Pixels(9, 9), clWhite);
+    EXPECT_EQ(c->Pixels(4, 4), clYellow);
+}
+
+TEST(Fonts, MissingFacesKeepSizeAndStyle)
+{
+    for (String face : {"ＭＳ Ｐゴシック", "Times New Roman", "Tahoma"}) {
+        TFont f;
+        f.SetName(face);
+        f.SetSize(12);
+        f.SetStyle(fsBold | fsItalic);
+        QFont q = f.ToQFont();
+        EXPECT_EQ(q.pointSize(), 12);
+        EXPECT_TRUE(q.bold());
+        EXPECT_TRUE(q.italic());
+        EXPECT_EQ(f.Height(), -16);
+    }
+    TFont serif;
+    serif.SetName("Times New Roman");
+    EXPECT_EQ(serif.ToQFont().styleHint(), QFont::Serif);
+}
