@@ -1,13 +1,46 @@
 // The simulation document: every intermediate result of a Zorv2 simulation, one object per
-// plug-in, reached through GetDoc(); beside it the host interface pointer.
+// plug-in, reached through GetDoc(); beside it the host interface pointer. The parts are held by
+// value in the order of construction below; callers read and write them in place.
 #pragma once
 
+#include <vector>
+
+#include "physics/Gencluster.h"
+#include "physics/vq_atom_cluster.h"
+#include "physics/vq_crystal_structure.h"
+#include "zorv2/engine/Genfinalstate.h"
+#include "zorv2/engine/VqDocInitialState.h"
+#include "zorv2/engine/VqDocPhoton.h"
+#include "zorv2/engine/VqFinalState.h"
+
 class VqPexaHost;
+
+// Distinct kinetic energies (eV) of the emitted waves, ascending.
+using VqDocKineticEnergy = std::vector<long double>;
 
 class VqDoc {
 public:
     // Nothing to do: called by the main menu form so that the document is built on the GUI thread.
     void Initialize();
+
+    VqDocCluster* GetCluster() { return &cluster; }
+    VqDocFinalState* GetFinalState() { return &finalState; }
+    VqDocKineticEnergy* GetKineticEnergy() { return &kineticEnergy; }
+    VqCreateCrystalStructure* GetCreateCrystalStructure() { return &createCrystalStructure; }
+    VqDocInitialState* GetInitialState() { return &initialState; }
+    VqDocPhoton* GetPhoton() { return &photon; }
+    VqGenCluster* GetGenCluster() { return &genCluster; }
+    VqGenFinalState* GetGenFinalState() { return &genFinalState; }
+
+private:
+    VqDocCluster cluster;
+    VqDocFinalState finalState;
+    VqDocKineticEnergy kineticEnergy;
+    VqCreateCrystalStructure createCrystalStructure;
+    VqDocInitialState initialState;
+    VqDocPhoton photon;
+    VqGenCluster genCluster;
+    VqGenFinalState genFinalState;
 };
 
 // The one document (a function-local static built by the first call).
