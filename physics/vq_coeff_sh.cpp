@@ -3,12 +3,20 @@
 // shared lock lets any number of threads read it while a rebuild for a larger L waits for them.
 #include "physics/vq_coeff_sh.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <shared_mutex>
 #include <stdexcept>
+#include <vector>
+
+#include "vq_lib/vq_lib_binary_data_to_text.h"
+#include "vq_lib/vq_lib_xml.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "the binary coefficient block is stored little-endian");
 
 namespace {
 
@@ -95,6 +103,87 @@ VqLComplexCoeffSH& VqLComplexCoeffSH::operator*=(const value_type& z) {
     const std::size_t count = ElementCount(Size_l);
     for (std::size_t i = 0; i < count; ++i) data[i] *= z;
     return *this;
+}
+
+// The block: "Size_l", then either "Value" (one "l" per l holding one "m" per m with "r" and
+// "i") or "base64" (real and imaginary parts of every coefficient in storage order as
+// little-endian IEEE doubles).
+bool VqLComplexCoeffSH::Exchange(VqBarnXml& doc, const std::string& name,
+                                 const std::string& format) {
+    if (!doc.OpenRack(name)) return false;
+    if (doc.GetMode() == "w") {
+        int32_t L = Size_l;
+        doc.ExchangeLong("Size_l", L, 0);
+        if (format == "t") {
+            doc.OpenRack("Value");
+            for (int32_t l = 0; l < Size_l; ++l) {
+                doc.OpenRack("l");
+                for (int32_t m = -l; m <= l; ++m) {
+                    doc.OpenRack("m");
+                    long double re = At(l, m).real();
+                    long double im = At(l, m).imag();
+                    doc.ExchangeLongDouble("r", re, 0.0L);
+                    doc.ExchangeLongDouble("i", im, 0.0L);
+                    doc.CloseRack("m");
+                }
+                doc.CloseRack("l");
+            }
+            doc.CloseRack("Value");
+        } else if (format == "b") {
+            const std::size_t count = ElementCount(Size_l);
+            std::vector<unsigned char> bytes(16 * count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double parts[2] = {static_cast<double>(data[i].real()),
+                                         static_cast<double>(data[i].imag())};
+                std::memcpy(bytes.data() + 16 * i, parts, 16);
+            }
+            std::string text;
+            VqBinaryDataToText().Encode(bytes.data(), bytes.size(), text, true);
+            doc.ExchangeText("base64", text, "");
+        } else {
+            throw std::logic_error("Write Format Error");
+        }
+        doc.CloseRack(name);
+        return true;
+    }
+
+    int32_t L = 0;
+    doc.ExchangeLong("Size_l", L, 0);
+    SetSizeL(L);
+    std::string text;
+    if (doc.OpenRack("Value")) {
+        for (int32_t l = 0; l < Size_l; ++l) {
+            doc.OpenRack("l");
+            for (int32_t m = -l; m <= l; ++m) {
+                doc.OpenRack("m");
+                long double re = 0.0L;
+                long double im = 0.0L;
+                doc.ExchangeLongDouble("r", re, 0.0L);
+                doc.ExchangeLongDouble("i", im, 0.0L);
+                At(l, m) = value_type(re, im);
+                doc.CloseRack("m");
+            }
+            doc.CloseRack("l");
+        }
+        doc.CloseRack("Value");
+    } else if (doc.ExchangeText("base64", text, "")) {
+        std::vector<unsigned char> bytes;
+        uint32_t count = 0;
+        VqBinaryDataToText().Decode(text, bytes, count, true);
+        const std::size_t expected = 16 * ElementCount(Size_l);
+        if (count != expected) {
+            SetSizeL(1);
+            doc.CloseRack(name);
+            return false;
+        }
+        for (std::size_t i = 0; i < ElementCount(Size_l); ++i) {
+            double parts[2];
+            std::memcpy(parts, bytes.data() + 16 * i, 16);
+            data[i] = value_type(parts[0], parts[1]);
+        }
+    }
+    doc.CloseRack(name);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

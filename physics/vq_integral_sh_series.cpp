@@ -1,0 +1,226 @@
+#include "physics/vq_integral_sh_series.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "physics/vq_free_electron.h"
+#include "physics/vq_spherical_bessel.h"
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793L;
+constexpr long double kSphereArea = 19.739208802178716L;  // pi * 2 pi
+constexpr long double kRadiusStep = 0.01L;
+constexpr int32_t kFirstComparedLevel = 5;
+
+using Complex = std::complex<long double>;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// VqIntegralShSeriesParam
+
+VqIntegralShSeriesParam::VqIntegralShSeriesParam() : L(15), G(8), rebuildNeeded(true), k(0.0L) {}
+
+void VqIntegralShSeriesParam::Rebuild() {
+    groupArguments.clear();
+    groupRadii.clear();
+    besselValues.clear();
+    k = 0.0L;
+    const int32_t groups = GroupCount();
+    groupArguments.assign(groups, 0.0L);
+    besselValues.assign(L, 0.0L);
+    std::vector<long double> best(groups, 0.0L);
+    VqSphericalBessel bessel;
+    std::vector<long double> j;
+    // Each group takes the argument at which the product of its j_l is largest.
+    for (long double x = 0.0L; x < 1.5L * L; x += kRadiusStep) {
+        bessel.Calculate(L, x);
+        bessel.GetBesselJ(j);
+        for (int32_t g = 0; g < groups; ++g) {
+            const int32_t lEnd = std::min(L, (g + 1) * G);
+            long double p = 1.0L;
+            for (int32_t l = g * G; l < lEnd; ++l) p *= j[l];
+            if (p > best[g]) {
+                best[g] = p;
+                groupArguments[g] = x;
+                for (int32_t l = g * G; l < lEnd; ++l) besselValues[l] = j[l];
+            }
+        }
+    }
+    lIndex.SetSizeL(L);
+    mIndex.SetSizeL(L);
+    for (int32_t l = 0; l < L; ++l)
+        for (int32_t m = -l; m <= l; ++m) {
+            lIndex.At(l, m) = l;
+            mIndex.At(l, m) = m;
+        }
+    rebuildNeeded = false;
+}
+
+void VqIntegralShSeriesParam::SetWaveNumber(long double wavenumber) {
+    if (wavenumber == k && groupRadii.size() == groupArguments.size()) return;
+    k = wavenumber;
+    groupRadii.assign(groupArguments.size(), 0.0L);
+    for (std::size_t g = 0; g < groupArguments.size(); ++g) groupRadii[g] = groupArguments[g] / k;
+}
+
+// ---------------------------------------------------------------------------------------------
+// VqIntegralShSeries
+
+VqIntegralShSeries::VqIntegralShSeries()
+    : level(0),
+      sampleCount(0),
+      tolerance(0.001L),
+      lastChange(-1.0L),
+      levelLimit(40),
+      L(1),
+      wave(nullptr),
+      param(std::make_unique<VqIntegralShSeriesParam>()) {}
+
+VqIntegralShSeries::~VqIntegralShSeries() = default;
+
+std::vector<long double> VqIntegralShSeries::GetSampleValues() const { return param->groupRadii; }
+
+void VqIntegralShSeries::MakeSampleGrid(int32_t n, std::vector<long double>& fractions,
+                                        std::vector<std::pair<int32_t, int32_t>>& pairs) {
+    fractions.clear();
+    pairs.clear();
+    if (n == 0) {
+        fractions.push_back(0.0L);
+        pairs.emplace_back(0, 0);
+        return;
+    }
+    const int32_t h = (n - 1) / 2;
+    const int32_t M = 1 << h;
+    if ((n - 1) % 2 == 0) {
+        for (int32_t i = 0; i < M; ++i)
+            fractions.push_back(static_cast<long double>(2 * i + 1) / static_cast<long double>(2 * M));
+        for (int32_t a = 0; a < M; ++a)
+            for (int32_t b = 0; b < M; ++b) pairs.emplace_back(a, b);
+    } else {
+        for (int32_t i = 0; i < 2 * M; ++i)
+            fractions.push_back(static_cast<long double>(i) / static_cast<long double>(2 * M));
+        for (int32_t a = 0; a < M; ++a)
+            for (int32_t b = 0; b < M; ++b) {
+                pairs.emplace_back(2 * a + 1, 2 * b);
+                pairs.emplace_back(2 * b, 2 * a + 1);
+            }
+    }
+}
+
+void VqIntegralShSeries::Prepare(VqWaveFunction& w) {
+    wave = &w;
+    if (param->L != L) {
+        param->L = L;
+        param->rebuildNeeded = true;
+    }
+    if (param->rebuildNeeded) param->Rebuild();
+    param->SetWaveNumber(w.GetWaveNumber());
+}
+
+void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
+    std::vector<long double> fractions;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    MakeSampleGrid(level, fractions, pairs);
+
+    const std::size_t nf = fractions.size();
+    const int32_t size = L * L;
+    std::vector<long double> theta(nf), phi(nf);
+    std::vector<long double> A(nf * size);
+    std::vector<Complex> B(nf * size);
+    VqLDoubleCoeffSH legendre;
+    VqLComplexCoeffSH azimuthal;
+    for (std::size_t i = 0; i < nf; ++i) {
+        theta[i] = kPi * fractions[i];
+        phi[i] = 2.0L * kPi * fractions[i];
+        const long double s = std::sin(theta[i]);
+        NormalizedLegendre(legendre, L, theta[i]);
+        AzimuthalHarmonics(azimuthal, L, phi[i]);
+        for (int32_t pos = 0; pos < size; ++pos) {
+            const int32_t l = param->lIndex.GetData()[pos];
+            const int32_t m = param->mIndex.GetData()[pos];
+            A[i * size + pos] = s * legendre.GetData()[pos];
+            B[i * size + pos] = azimuthal.At(l, -m);
+        }
+    }
+
+    // One wave evaluation per (direction, group) serves every l of the group.
+    const int32_t groups = param->GroupCount();
+    std::vector<Complex> v(pairs.size() * groups);
+    for (std::size_t p = 0; p < pairs.size(); ++p)
+        for (int32_t g = 0; g < groups; ++g)
+            v[p * groups + g] = wave->ValueAtSphericalPoint(
+                param->groupRadii[g], theta[pairs[p].first], phi[pairs[p].second]);
+
+    Complex* sum = sums.GetData();
+    for (int32_t pos = 0; pos < size; ++pos) {
+        const int32_t g = param->GroupOf(param->lIndex.GetData()[pos]);
+        Complex add(0.0L, 0.0L);
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+            add += v[p * groups + g] * B[pairs[p].second * size + pos] *
+                   A[pairs[p].first * size + pos];
+        sum[pos] += add;
+    }
+    sampleCount += static_cast<int32_t>(pairs.size());
+
+    result.Allocate(L);
+    Complex* r = result.GetData();
+    for (int32_t pos = 0; pos < size; ++pos)
+        r[pos] = sum[pos] / static_cast<long double>(sampleCount) * kSphereArea;
+}
+
+void VqIntegralShSeries::Integrate(VqLComplexCoeffSH& out, VqWaveFunction& w) {
+    Prepare(w);
+    sums.SetSizeL(L);
+    sampleCount = 0;
+    lastChange = -1.0L;
+    level = 0;
+    const int32_t size = L * L;
+
+    VqLComplexCoeffSH raw, rawPrevious, estimate, estimatePrevious;
+    for (;;) {
+        std::printf("Integral level:%ld\n", static_cast<long>(level));
+        IntegrateLevel(raw);
+        estimate = raw;
+        if (level >= kFirstComparedLevel) {
+            Complex* e = estimate.GetData();
+            const Complex* r = raw.GetData();
+            const Complex* rp = rawPrevious.GetData();
+            const Complex* ep = estimatePrevious.GetData();
+            for (int32_t pos = 0; pos < size; ++pos) {
+                const long double J = param->besselValues[param->lIndex.GetData()[pos]];
+                e[pos] = (4.0L * r[pos] - rp[pos]) / 3.0L / J;
+            }
+            long double A = 0.0L;
+            long double D = 0.0L;
+            for (int32_t pos = 0; pos < size; ++pos) {
+                A += std::norm(ep[pos]);
+                D += std::norm(e[pos] - ep[pos]);
+            }
+            if (A != 0.0L) {
+                lastChange = std::sqrt(D / A);
+                if (lastChange < tolerance) break;
+            } else if (D == 0.0L) {
+                break;  // a wave that is zero at every sample: nothing will change any more
+            }
+            if (level >= levelLimit - 1) break;
+        }
+        rawPrevious = raw;
+        estimatePrevious = estimate;
+        ++level;
+    }
+    out.Copy(estimate);
+}
+
+void VqIntegralShSeries::ExpandToFreeElectron(VqFreeElectron& electron, VqWaveFunction& w) {
+    VqLComplexCoeffSH c;
+    Integrate(c, w);
+    c *= Complex(0.5L, 0.0L);
+    electron.SetKineticEnergy(w.GetKineticEnergy());
+    electron.Position.SetX(0.0L);
+    electron.Position.SetY(0.0L);
+    electron.Position.SetZ(0.0L);
+    electron.CoeffPlus = c;
+    electron.CoeffMinus = c;
+}

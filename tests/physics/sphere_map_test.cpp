@@ -1,0 +1,209 @@
+// Sphere-to-plane projections: direction -> pixel -> direction round trips, the centres and edges
+// of every projection, total solid angles of the pixel weights, and the precomputed maps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "physics/Docspheremap.h"
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279503L;
+
+struct Dir {
+    long double x, y, z;
+};
+
+Dir FromAngles(long double theta_deg, long double phi_deg) {
+    const long double t = theta_deg * kPi / 180, p = phi_deg * kPi / 180;
+    return {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
+}
+
+long double Distance(const Dir& a, const Dir& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                     (a.z - b.z) * (a.z - b.z));
+}
+
+}  // namespace
+
+TEST(SphereProjection, RoundTripsInAllFiveProjections) {
+    struct Case {
+        std::unique_ptr<VqConvertMapping> map;
+        int nx, ny;
+        long double maxTheta;  // degrees of the directions tried
+    };
+    std::vector<Case> cases;
+    cases.push_back({std::make_unique<VqConvertAzimuthalEquidistantMap>(), 181, 181, 89});
+    cases.push_back({std::make_unique<VqConvertEquidistantCylindricalMap>(), 360, 181, 179});
+    cases.push_back({std::make_unique<VqConvertStereographicMap>(70), 201, 201, 69});
+    cases.push_back({std::make_unique<VqConvertOrthographicMap>(), 257, 257, 89});
+    cases.push_back({std::make_unique<VqConvertGnomonicMap>(60), 300, 300, 59});
+    for (const Case& c : cases) {
+        for (long double theta = 0; theta <= c.maxTheta; theta += 7.3L)
+            for (long double phi = -180; phi < 180; phi += 13.7L) {
+                const Dir d = FromAngles(theta, phi);
+                long double px = -1, py = -1;
+                ASSERT_TRUE(c.map->AngleToPixel(px, py, c.nx, c.ny, d.x, d.y, d.z))
+                    << c.map->Name() << " " << (double)theta << " " << (double)phi;
+                Dir back{};
+                long double w = 0;
+                ASSERT_TRUE(c.map->PixelToDirection(back.x, back.y, back.z, w, px, py, c.nx, c.ny))
+                    << c.map->Name();
+                EXPECT_LT(Distance(d, back), 1e-15L) << c.map->Name() << " " << (double)theta;
+                EXPECT_GT(w, 0) << c.map->Name();
+            }
+    }
+}
+
+TEST(SphereProjection, CentresAndRanges) {
+    VqConvertAzimuthalEquidistantMap az;
+    VqConvertStereographicMap st(90);
+    VqConvertOrthographicMap orth;
+    VqConvertGnomonicMap gn(45);
+    VqConvertEquidistantCylindricalMap cyl;
+    long double px, py;
+    // +z maps to the centre; the stereographic centre is at (n + 1) / 2.
+    ASSERT_TRUE(az.AngleToPixel(px, py, 181, 181, 0, 0, 1));
+    EXPECT_EQ(px, 90);
+    EXPECT_EQ(py, 90);
+    ASSERT_TRUE(st.AngleToPixel(px, py, 181, 181, 0, 0, 1));
+    EXPECT_EQ(px, 91);
+    EXPECT_EQ(py, 91);
+    ASSERT_TRUE(orth.AngleToPixel(px, py, 181, 181, 0, 0, 1));
+    EXPECT_EQ(px, 90);
+    ASSERT_TRUE(gn.AngleToPixel(px, py, 181, 181, 0, 0, 1));
+    EXPECT_EQ(px, 90);
+    // the image edge: 90 degrees (azimuthal), the cone angle (stereographic, gnomonic)
+    ASSERT_TRUE(az.AngleToPixel(px, py, 181, 181, 1, 0, 0));
+    EXPECT_NEAR(static_cast<double>(px), 180, 1e-12);
+    const Dir edge = FromAngles(45, 90);
+    ASSERT_TRUE(gn.AngleToPixel(px, py, 181, 181, edge.x, edge.y, edge.z));
+    EXPECT_NEAR(static_cast<double>(py), 180, 1e-12);
+    // with its centre at (n + 1) / 2 the stereographic cone edge falls just outside the image
+    EXPECT_FALSE(st.AngleToPixel(px, py, 181, 181, 1, 0, 0));
+    EXPECT_NEAR(static_cast<double>(px), 182, 1e-12);
+
+    // The other hemisphere: orthographic and gnomonic report it as not on the map.
+    EXPECT_FALSE(orth.AngleToPixel(px, py, 181, 181, 0.1L, 0, -0.99L));
+    EXPECT_FALSE(orth.AngleToPixelInRange(px, py, 0, 10, 0, 10, 0.1L, 0, -0.99L));
+    EXPECT_TRUE(orth.AngleToPixelInRange(px, py, 0, 10, 0, 10, 0.1L, 0, 0));
+    for (long double z : {0.0L, -0.5L, -1.0L}) {
+        const long double s = std::sqrt(1 - z * z);
+        EXPECT_FALSE(gn.AngleToPixel(px, py, 181, 181, s, 0, z)) << (double)z;
+        EXPECT_FALSE(gn.AngleToPixelInRange(px, py, 0, 100, 0, 100, s, 0, z)) << (double)z;
+    }
+    EXPECT_FALSE(cyl.AngleToPixelInRange(px, py, 0, 100, 0, 100, 0, 0, 1));
+
+    // Equidistant cylindrical wraps phi = 359.9 degrees to px = -0.1.
+    const Dir d = FromAngles(90, 359.9L);
+    ASSERT_TRUE(cyl.AngleToPixel(px, py, 360, 181, d.x, d.y, d.z));
+    EXPECT_NEAR(static_cast<double>(px), -0.1, 1e-9);
+    ASSERT_TRUE(cyl.AngleToPixel(px, py, 360, 181, 1, 0, 0));
+    EXPECT_EQ(px, 0);
+    EXPECT_NEAR(static_cast<double>(py), 90, 1e-12);
+
+    // In a rectangle, the horizontal half-width scales both axes.
+    ASSERT_TRUE(az.AngleToPixelInRange(px, py, 10, 30, 0, 100, 0, 1, 0));
+    EXPECT_NEAR(static_cast<double>(px), 20, 1e-12);
+    EXPECT_NEAR(static_cast<double>(py), 60, 1e-12);
+    const Dir e = FromAngles(30, 20);
+    long double qx, qy;
+    ASSERT_TRUE(st.AngleToPixel(px, py, 181, 181, e.x, e.y, e.z));
+    ASSERT_TRUE(st.AngleToPixelInRange(qx, qy, 0, 182, 0, 182, e.x, e.y, e.z));
+    EXPECT_NEAR(static_cast<double>(px), static_cast<double>(qx), 1e-12);
+    EXPECT_NEAR(static_cast<double>(py), static_cast<double>(qy), 1e-12);
+    for (const VqConvertMapping* m : {static_cast<const VqConvertMapping*>(&az),
+                                      static_cast<const VqConvertMapping*>(&orth),
+                                      static_cast<const VqConvertMapping*>(&gn)}) {
+        ASSERT_TRUE(m->AngleToPixel(px, py, 181, 181, e.x, e.y, e.z));
+        ASSERT_TRUE(m->AngleToPixelInRange(qx, qy, 0, 180, 0, 180, e.x, e.y, e.z));
+        EXPECT_NEAR(static_cast<double>(px), static_cast<double>(qx), 1e-12) << m->Name();
+    }
+}
+
+TEST(SphereProjection, NamesSizesAndAngles) {
+    VqConvertGnomonicMap gn(60);
+    EXPECT_EQ(gn.MaxAngle(), 60);
+    gn.SetMaxAngle(30);
+    EXPECT_EQ(gn.MaxAngle(), 30);
+    EXPECT_EQ(gn.Name(), "Gnomonic");
+    EXPECT_FALSE(gn.IsValidSize(10, 11));
+    EXPECT_TRUE(VqConvertEquidistantCylindricalMap().IsValidSize(10, 11));
+    EXPECT_EQ(VqConvertEquidistantCylindricalMap().MaxAngle(), 180);
+    EXPECT_EQ(VqConvertStereographicMap(75).MaxAngle(), 75);
+    EXPECT_EQ(VqConvertOrthographicMap().MaxAngle(), 90);
+    EXPECT_EQ(VqConvertAzimuthalEquidistantMap().Name(), "AzimuthalEquidistant");
+    EXPECT_NEAR(static_cast<double>(StereographicRadius(1.0L)), 2 * std::tan(0.5), 1e-15);
+}
+
+TEST(SphereMap, AzimuthalEquidistantMap) {
+    const VqSphereMap map = VqSphereMap::MakeAzimuthalEquidistant(2, 1);
+    EXPECT_EQ(map.GetName(), "AzimuthalEquidistant");
+    ASSERT_EQ(map.layers.size(), 2u);
+    EXPECT_EQ(map.layers[1].GetColSize(), 181);
+    EXPECT_EQ(map.layers[1].Get(5, 7), 0);
+    ASSERT_EQ(map.dirX.GetColSize(), 181);
+    ASSERT_EQ(map.dirX.GetRowSize(), 181);
+    EXPECT_EQ(map.dirZ.Get(90, 90), 1);
+    EXPECT_EQ(map.weight.Get(90, 90), kPi * kPi / (4 * 90.0L * 90.0L));
+    EXPECT_NEAR(static_cast<double>(map.dirX.Get(180, 90)), 1, 1e-18);
+    EXPECT_NEAR(static_cast<double>(map.dirZ.Get(180, 90)), 0, 1e-18);
+    EXPECT_GT(map.weight.Get(180, 90), 0);
+    EXPECT_EQ(map.dirZ.Get(0, 0), 0);
+    EXPECT_EQ(map.weight.Get(0, 0), 0);
+    // the weights are pixel solid angles: they add up to the hemisphere
+    long double total = 0;
+    for (int p = 0; p < 181; ++p)
+        for (int q = 0; q < 181; ++q) total += map.weight.Get(p, q);
+    EXPECT_NEAR(static_cast<double>(total), static_cast<double>(2 * kPi), 0.02 * 2 * kPi);
+    EXPECT_EQ(VqSphereMap::MakeAzimuthalEquidistant(1, 0.7L).dirX.GetColSize(), 258);
+}
+
+TEST(SphereMap, EquidistantCylindricalMap) {
+    const VqSphereMap map = VqSphereMap::MakeEquidistantCylindrical(1, 1);
+    EXPECT_EQ(map.GetName(), "EquidistantCylindrical");
+    ASSERT_EQ(map.dirX.GetColSize(), 360);
+    ASSERT_EQ(map.dirX.GetRowSize(), 181);
+    EXPECT_EQ(map.dirZ.Get(17, 0), 1);
+    EXPECT_EQ(map.weight.Get(17, 0), kPi * kPi * kPi / (4 * 180.0L * 180.0L * 360));
+    EXPECT_NEAR(static_cast<double>(map.dirY.Get(90, 90)), 1, 1e-18);
+    EXPECT_NEAR(static_cast<double>(map.dirX.Get(90, 90)), 0, 1e-18);
+    long double total = 0;
+    for (int p = 0; p < 360; ++p)
+        for (int q = 0; q < 181; ++q) total += map.weight.Get(p, q);
+    EXPECT_NEAR(static_cast<double>(total), static_cast<double>(4 * kPi), 0.001 * 4 * kPi);
+}
+
+TEST(SphereMap, StereographicOrthographicAndGnomonicMaps) {
+    const VqSphereMap st = VqSphereMap::MakeStereographic(3, 90, 181);
+    EXPECT_EQ(st.GetName(), "Stereographic");
+    EXPECT_EQ(st.layers.size(), 3u);
+    EXPECT_EQ(st.dirZ.Get(91, 91), 1);
+    EXPECT_LT(st.dirZ.Get(90, 90), 1);
+    EXPECT_GT(st.weight.Get(0, 0), 0);  // beyond the cone the pixels keep their directions
+    EXPECT_LT(st.dirZ.Get(0, 0), 0);
+    // 16 / (s^2 + 4)^2 is the solid angle per unit area of the plane: the disc s <= 2 holds the
+    // hemisphere.
+    const long double cell = 2.0L / 91;
+    long double hemisphere = 0;
+    for (int p = 0; p < 181; ++p)
+        for (int q = 0; q < 181; ++q)
+            if (st.dirZ.Get(p, q) >= 0) hemisphere += st.weight.Get(p, q) * cell * cell;
+    EXPECT_NEAR(static_cast<double>(hemisphere), static_cast<double>(2 * kPi), 0.02 * 2 * kPi);
+
+    const VqSphereMap orth = VqSphereMap::MakeOrthographic(1, 181);
+    EXPECT_EQ(orth.GetName(), "Orthographic");
+    EXPECT_EQ(orth.dirZ.Get(90, 90), 1);
+    EXPECT_EQ(orth.weight.Get(90, 90), 1);
+    EXPECT_EQ(orth.weight.Get(0, 90), 0);  // on the rim
+    EXPECT_EQ(orth.dirX.Get(0, 90), 0);
+    EXPECT_GT(orth.weight.Get(1, 90), 0);
+
+    const VqSphereMap gn = VqSphereMap::MakeGnomonic(1, 45, 101);
+    EXPECT_EQ(gn.GetName(), "Gnomonic");
+    EXPECT_EQ(gn.dirZ.Get(50, 50), 1);
+    EXPECT_EQ(gn.weight.Get(50, 50), 1 / (50.0L * 50.0L + 1));
+    EXPECT_NEAR(static_cast<double>(gn.dirZ.Get(100, 50)), std::sqrt(0.5), 1e-15);
+}
