@@ -1,5 +1,7 @@
 #include "physics/vq_find_neighbors.h"
 
+#include <utility>
+
 VqNeighborAtom::VqNeighborAtom()
 {
     cellIndex.SetVectorSize(3);
@@ -28,7 +30,8 @@ void VqFindNeighbors::Search(const VqCrystalStructure& structure, int centreAtom
                     neighbor.cellIndex[0] = i;
                     neighbor.cellIndex[1] = j;
                     neighbor.cellIndex[2] = k;
-                    neighbors.emplace(Norm(neighbor.position), neighbor);
+                    const long double d = Norm(neighbor.position);
+                    neighbors.emplace(d, std::move(neighbor));
                 }
             }
         }
