@@ -264,23 +264,27 @@ void BuildNormalization(VqLDoubleCoeffSH& N, int32_t L) {
 
 }  // namespace
 
-void AssociatedLegendre(VqLDoubleCoeffSH& P, int32_t L, long double theta) {
-    P.SetSizeL(L);
+// The inner loops index the buffer directly (position l (l + 1) + m); the bounds are those of
+// the table just sized.
+void AssociatedLegendre(VqLDoubleCoeffSH& table, int32_t L, long double theta) {
+    table.SetSizeL(L);
     if (L <= 0) return;
+    long double* P = table.GetData();
+    auto at = [](int32_t l, int32_t m) { return l * (l + 1) + m; };
     const long double s = std::sin(theta);
     const long double c = std::cos(theta);
-    P.At(0, 0) = 1.0L;
+    P[0] = 1.0L;
     for (int32_t l = 0; l <= L - 2; ++l)
-        P.At(l + 1, l + 1) = s * static_cast<long double>(2 * l + 1) * P.At(l, l);
+        P[at(l + 1, l + 1)] = s * static_cast<long double>(2 * l + 1) * P[at(l, l)];
     for (int32_t l = 0; l <= L - 2; ++l)
-        P.At(l + 1, l) = c * static_cast<long double>(2 * l + 1) * P.At(l, l);
+        P[at(l + 1, l)] = c * static_cast<long double>(2 * l + 1) * P[at(l, l)];
     for (int32_t l = 2; l <= L - 1; ++l)
         for (int32_t m = 0; m <= l - 2; ++m)
-            P.At(l, m) = (c * static_cast<long double>(2 * l - 1) * P.At(l - 1, m) -
-                          static_cast<long double>(l + m - 1) * P.At(l - 2, m)) /
-                         static_cast<long double>(l - m);
+            P[at(l, m)] = (c * static_cast<long double>(2 * l - 1) * P[at(l - 1, m)] -
+                           static_cast<long double>(l + m - 1) * P[at(l - 2, m)]) /
+                          static_cast<long double>(l - m);
     for (int32_t l = 1; l <= L - 1; ++l)
-        for (int32_t m = -l; m <= -1; ++m) P.At(l, m) = P.At(l, -m);
+        for (int32_t m = -l; m <= -1; ++m) P[at(l, m)] = P[at(l, -m)];
 }
 
 void NormalizedLegendre(VqLDoubleCoeffSH& out, int32_t L, long double theta) {
@@ -316,19 +320,22 @@ void AzimuthalHarmonics(VqLComplexCoeffSH& out, int32_t L, long double phi) {
 }
 
 void SphericalHarmonics(VqLComplexCoeffSH& out, int32_t L, long double theta, long double phi) {
-    VqLDoubleCoeffSH t;
-    NormalizedLegendre(t, L, theta);
+    VqLDoubleCoeffSH table;
+    NormalizedLegendre(table, L, theta);
     out.SetSizeL(L);
+    const long double* t = table.GetData();
+    std::complex<long double>* Y = out.GetData();
+    auto at = [](int32_t l, int32_t m) { return l * (l + 1) + m; };
     const long double g = 1.0L / std::sqrt(6.283185307179586L);
-    for (int32_t l = 0; l <= L - 1; ++l) out.At(l, 0) = std::complex<long double>(t.At(l, 0) * g, 0.0L);
+    for (int32_t l = 0; l <= L - 1; ++l) Y[at(l, 0)] = std::complex<long double>(t[at(l, 0)] * g, 0.0L);
     for (int32_t m = 1; m <= L - 1; ++m) {
         const long double a = g * std::cos(m * phi);
         const long double b = g * std::sin(m * phi);
         for (int32_t l = m; l <= L - 1; ++l) {
-            const long double tp = t.At(l, m);
-            const long double tm = t.At(l, -m);
-            out.At(l, m) = std::complex<long double>(tp * a, tp * b);
-            out.At(l, -m) = std::complex<long double>(tm * a, -(tm * b));
+            const long double tp = t[at(l, m)];
+            const long double tm = t[at(l, -m)];
+            Y[at(l, m)] = std::complex<long double>(tp * a, tp * b);
+            Y[at(l, -m)] = std::complex<long double>(tm * a, -(tm * b));
         }
     }
 }
