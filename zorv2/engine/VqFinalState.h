@@ -8,9 +8,9 @@
 
 class VqFinalState {
 public:
-    long double Ek;                 // eV; set by a generator or the file reader
+    long double Ek = 0;             // eV; set by a generator or the file reader
     VqLComplexCoeffSH coeff;        // c(l, m) about the emitter
-    long double Ratio;              // intensity ratio
+    long double Ratio = 0;          // intensity ratio
     bool IsPlaneWave = false;
     long double PlaneWaveBeta_deg = 0;   // polar angle of the plane wave's direction
     long double PlaneWaveGamma_deg = 0;  // its azimuth
