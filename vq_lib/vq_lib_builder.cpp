@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
 
 void VqThread::Execute() { DoExecute(); }
 
@@ -11,6 +12,18 @@ void CenterForm(TForm* form)
 {
     form->SetLeft(Screen->Width() / 2 - form->Width() / 2);
     form->SetTop(Screen->Height() / 2 - form->Height() / 2);
+}
+
+void AutoSizeGridColumns(TStringGrid* grid)
+{
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        int w = 4;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            int t = grid->Canvas()->TextWidth(grid->Cells(c, r)) + 2;
+            if (t > w) w = t;
+        }
+        grid->SetColWidths(c, w + 2);
+    }
 }
 
 void ShowExceptionMessage(const std::exception& e)

@@ -120,3 +120,25 @@ TEST(FormServices, ExceptionMessageFromGuiAndWorker)
 }
 
 }  // namespace
+
+#include "platform/vcl/Grids.h"
+
+namespace {
+
+TEST(FormServices, AutoSizeGridColumns)
+{
+    TStringGrid grid(nullptr);
+    grid.SetColCount(3);
+    grid.SetRowCount(2);
+    grid.SetCells(0, 0, "a rather long heading");
+    grid.SetCells(0, 1, "x");
+    grid.SetCells(1, 1, "12345");
+    AutoSizeGridColumns(&grid);
+    TCanvas* canvas = grid.Canvas();
+    EXPECT_EQ(grid.ColWidths(0), canvas->TextWidth("a rather long heading") + 4);
+    EXPECT_EQ(grid.ColWidths(1), canvas->TextWidth("12345") + 4);
+    EXPECT_EQ(grid.ColWidths(2), 6);  // empty column: the start value 4 + 2
+    EXPECT_GT(grid.ColWidths(0), grid.ColWidths(1));
+}
+
+}  // namespace

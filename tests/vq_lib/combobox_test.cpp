@@ -1,0 +1,64 @@
+#include "vq_lib/Setcaptionstocombobox.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/host/host_model.h"
+#include "platform/host/host_proxy.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+VqLongMatrix Windows(std::initializer_list<int> numbers)
+{
+    VqLongMatrix m;
+    m.SetVectorSize(static_cast<int>(numbers.size()));
+    int i = 0;
+    for (int n : numbers) m[i++] = n;
+    return m;
+}
+
+struct HostFixture : ::testing::Test {
+    HostModel model;
+    HostProxy host{model};
+    int w0 = -1, w1 = -1, w2 = -1;
+    void SetUp() override
+    {
+        w0 = model.NewWindow();
+        w1 = model.NewWindow();
+        w2 = model.NewWindow();
+        model.SetTitle(w0, "Pattern");
+        model.SetTitle(w1, "I0");
+        model.SetTitle(w2, "画像");
+    }
+};
+
+using SetCaptions = HostFixture;
+
+TEST_F(SetCaptions, ItemIBelongsToElementIAndTheSelectionStays)
+{
+    TComboBox combo(nullptr);
+    combo.Items()->Add("old");
+    ASSERT_TRUE(host.SelectWindow(w1));
+    SetCaptionsToComboBox(&combo, Windows({w2, 99, w0}), &host);
+    ASSERT_EQ(combo.Items()->Count(), 3);
+    EXPECT_EQ(combo.Items()->Strings(0), "画像");
+    EXPECT_EQ(combo.Items()->Strings(1), "");
+    EXPECT_EQ(combo.Items()->Strings(2), "Pattern");
+    EXPECT_EQ(host.GetSelectedWindow(), w1);
+}
+
+TEST_F(SetCaptions, EmptyListLeavesAnEmptyBox)
+{
+    TComboBox combo(nullptr);
+    combo.Items()->Add("old");
+    ASSERT_TRUE(host.SelectWindow(w2));
+    SetCaptionsToComboBox(&combo, Windows({}), &host);
+    EXPECT_EQ(combo.Items()->Count(), 0);
+    SetCaptionsToComboBox(&combo, VqLongMatrix(), &host);  // no storage at all
+    EXPECT_EQ(combo.Items()->Count(), 0);
+    EXPECT_EQ(host.GetSelectedWindow(), w2);
+}
+
+}  // namespace
