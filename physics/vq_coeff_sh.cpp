@@ -81,6 +81,9 @@ VqLComplexCoeffSH& VqLComplexCoeffSH::operator=(const VqLComplexCoeffSH& source)
 
 void VqLComplexCoeffSH::Allocate(int32_t L) { AllocateTable(data, Size_l, L, false); }
 
+// std::complex elements are value-initialised to 0 by new[].
+void VqLComplexCoeffSH::Resize(int32_t L) { AllocateTable(data, Size_l, L, true); }
+
 void VqLComplexCoeffSH::SetSizeL(int32_t L) {
     Allocate(L);
     Clear();

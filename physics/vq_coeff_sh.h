@@ -19,6 +19,9 @@ public:
     VqLComplexCoeffSH& operator=(const VqLComplexCoeffSH& source);
 
     void Allocate(int32_t L);
+    // Allocate, with an allocation failure reported as "Cannot allocate memory"; new
+    // coefficients are 0.
+    void Resize(int32_t L);
     void SetSizeL(int32_t L);
     int32_t GetSizeL() const { return Size_l; }
     int32_t GetSize() const { return Size_l * Size_l; }

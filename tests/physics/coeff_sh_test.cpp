@@ -95,6 +95,14 @@ TEST(CoeffSH, SizingCopyAndScale) {
     EXPECT_EQ(t.At(1, 1), Complex(-3, 2));
     t.SetSizeL(2);  // same L, every element zeroed
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.GetData()[i], Complex(0, 0));
+
+    t.At(1, 0) = Complex(4, 4);
+    t.Resize(2);  // unchanged L keeps the values
+    EXPECT_EQ(t.At(1, 0), Complex(4, 4));
+    t.Resize(3);  // a new L gives zero coefficients
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(t.GetData()[i], Complex(0, 0));
+    EXPECT_EQ(LogicErrorText([&] { t.Resize(-1); }), "Error");
+    EXPECT_EQ(t.GetSizeL(), 3);
 }
 
 TEST(CoeffSH, AssociatedLegendreMatchesLibrary) {
