@@ -184,6 +184,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     w->resize(std::max(width, 0), std::max(height, 0));
     BoundsChanged();
     if (parent_ && align_ != alNone && !inLayout_) parent_->Realign();
+    if (parent_) parent_->ChildBoundsChanged(this);
 }
 
 TPoint TControl::ClientToScreen(const TPoint& p) const

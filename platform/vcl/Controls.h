@@ -161,6 +161,8 @@ public:
     void* Handle() const { return Widget(); }
     void HandleNeeded() {}
     void Realign();
+    // A child control was moved or resized (a scroll box fits its scroll range).
+    virtual void ChildBoundsChanged(TControl* child) { (void)child; }
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -81,8 +83,18 @@ void TForm::SetMenuBar(QMenuBar* bar)
     menuBar_ = bar;
     if (bar) {
         bar->setParent(Widget());
-        bar->show();
+        bar->hide();
     }
+    LayoutFrame();
+}
+
+void TForm::SetMenuBarVisible(bool visible)
+{
+    if (!menuBar_ || menuBar_->isHidden() != visible) return;
+    int client = ClientHeight();
+    menuBar_->setVisible(visible);
+    int bar = visible ? menuBar_->sizeHint().height() : 0;
+    SetBounds(Left(), Top(), Width(), client + bar);
     LayoutFrame();
 }
 
@@ -364,6 +376,19 @@ void TApplication::ShowException(const String& message)
         return;
     }
     vcl::ShowMessageBox(message, title_.empty() ? ExtractFileName(ExeName()) : title_, mtError, mbOK);
+}
+
+void TApplication::HelpShowTableOfContents()
+{
+    if (vcl::testing::Scripted()) {
+        vcl::testing::Question q;
+        q.kind = vcl::testing::QuestionKind::Help;
+        q.text = helpFile_;
+        q.answered = true;
+        vcl::testing::Record(q);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(helpFile_)));
 }
 
 void TApplication::HandleException() { vcl::HandleException(); }

@@ -67,6 +67,8 @@ public:
     // Places a menu bar above the client area (used by TMainMenu); null removes it.
     void SetMenuBar(QMenuBar* bar);
     QMenuBar* MenuBar() const { return menuBar_; }
+    // Shows or hides the menu bar; the window grows or shrinks so the client area keeps its size.
+    void SetMenuBarVisible(bool visible);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -126,10 +128,15 @@ public:
     void HandleException();   // inside a catch block
     // Message box with Windows MB_* flags; returns an ID* value (IDOK = 1, IDYES = 6 …).
     int MessageBox(const String& text, const String& caption, int flags);
+    String HelpFile() const { return helpFile_; }
+    void SetHelpFile(const String& f) { helpFile_ = f; }
+    // Opens the help file with the desktop's viewer; offscreen it is only recorded (QuestionKind::Help).
+    void HelpShowTableOfContents();
 
 private:
     String exeName_;
     String title_;
+    String helpFile_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
 };

@@ -365,12 +365,16 @@ unsigned char* TBitmap::ScanLine(int row)
     return image_.scanLine(row);
 }
 
-void TBitmap::Assign(const TBitmap* other)
+void TBitmap::Assign(const TGraphic* other)
 {
     if (!other || other == this) return;
-    format_ = other->format_;
-    image_ = other->image_.copy();
-    Changed();
+    if (auto* b = dynamic_cast<const TBitmap*>(other)) {
+        format_ = b->format_;
+        image_ = b->image_.copy();
+        Changed();
+    } else {
+        SetQImage(other->ToQImage());
+    }
 }
 
 void TBitmap::SetQImage(const QImage& img)

@@ -203,7 +203,7 @@ public:
     void SetPixelFormat(TPixelFormat f);
     unsigned char* ScanLine(int row);
     TCanvas* Canvas() const { return canvas_.get(); }
-    void Assign(const TBitmap* other);
+    void Assign(const TGraphic* other);   // any graphic; a bitmap's pixel format comes along
     QImage ToQImage() const override { return image_; }
     void SetQImage(const QImage& img);   // keeps the pixel format of this bitmap
     QImage& Image() { return image_; }

@@ -28,7 +28,7 @@ class TForm;
 namespace vcl::testing {
 
 enum class AnswerKind { Button, Files, Modal, Color, Font, Cancel };
-enum class QuestionKind { Message, OpenFile, SaveFile, Modal, Color, Font, Print };
+enum class QuestionKind { Message, OpenFile, SaveFile, Modal, Color, Font, Print, Help };
 
 struct FontAnswer {
     String name;
