@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "physics/vq_clebsch_gordan.h"
 #include "vq_lib/vq_lib_string.h"
@@ -26,6 +27,14 @@ bool InRectangle(long double px, long double py, long double x0, long double x1,
 struct Rectangle {
     long double cx, cy, hw;
 };
+
+// Image sizes of the factories: trunc of a count that must be a finite number in range (a step
+// of 0 would give an infinite count).
+int32_t PixelCount(long double count) {
+    if (!(count > -2147483648.0L && count < 2147483648.0L))
+        throw std::logic_error("Illegal step value");
+    return static_cast<int32_t>(count);
+}
 
 Rectangle Centre(long double x0, long double x1, long double y0, long double y1) {
     const long double cx = (x0 + x1) / 2.0L;
@@ -357,13 +366,13 @@ VqSphereMap MakeMap(const VqConvertMapping& projection, int32_t nLayers, int32_t
 }  // namespace
 
 VqSphereMap VqSphereMap::MakeAzimuthalEquidistant(int32_t nLayers, long double step_deg) {
-    const int32_t n = static_cast<int32_t>(180.0L / step_deg + 1.0L);
+    const int32_t n = PixelCount(180.0L / step_deg + 1.0L);
     return MakeMap(VqConvertAzimuthalEquidistantMap(), nLayers, n, n);
 }
 
 VqSphereMap VqSphereMap::MakeEquidistantCylindrical(int32_t nLayers, long double step_deg) {
-    const int32_t nCols = static_cast<int32_t>(360.0L / step_deg);
-    const int32_t nRows = static_cast<int32_t>(180.0L / step_deg + 1.0L);
+    const int32_t nCols = PixelCount(360.0L / step_deg);
+    const int32_t nRows = PixelCount(180.0L / step_deg + 1.0L);
     return MakeMap(VqConvertEquidistantCylindricalMap(), nLayers, nCols, nRows);
 }
 

@@ -4,6 +4,7 @@
 #include "physics/vq_spherical_bessel.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,6 +62,13 @@ void VqSphericalBessel::ComputeTables(int32_t N, long double xv) {
     if (N < 0) return;
     long double* J = j.data() + 1;  // J[l], l = -1 .. N
     long double* Y = n.data() + 1;
+
+    // The recurrences below end only when n_l grows; an argument that is not a number would
+    // never let them end.
+    if (!std::isfinite(xv)) {
+        for (int32_t l = 0; l <= N; ++l) J[l] = Y[l] = std::numeric_limits<long double>::quiet_NaN();
+        return;
+    }
 
     if (std::fabs(xv) <= EPS) {
         for (int32_t l = 0; l <= N; ++l) {

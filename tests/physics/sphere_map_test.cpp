@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "physics/Docspheremap.h"
@@ -159,6 +160,9 @@ TEST(SphereMap, AzimuthalEquidistantMap) {
         for (int q = 0; q < 181; ++q) total += map.weight.Get(p, q);
     EXPECT_NEAR(static_cast<double>(total), static_cast<double>(2 * kPi), 0.02 * 2 * kPi);
     EXPECT_EQ(VqSphereMap::MakeAzimuthalEquidistant(1, 0.7L).dirX.GetColSize(), 258);
+    // a step of 0 would ask for an infinite image
+    EXPECT_THROW(VqSphereMap::MakeAzimuthalEquidistant(1, 0), std::logic_error);
+    EXPECT_THROW(VqSphereMap::MakeEquidistantCylindrical(1, 0), std::logic_error);
 }
 
 TEST(SphereMap, EquidistantCylindricalMap) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 #include "physics/vq_spherical_bessel.h"
@@ -174,6 +175,17 @@ TEST(SphericalBessel, OrderCountAndEmptyInstance) {
     b.Reset();
     b.GetBesselJ(j);
     EXPECT_TRUE(j.empty());
+}
+
+TEST(SphericalBessel, ArgumentThatIsNoNumberEndsWithNaN) {
+    for (long double x : {std::numeric_limits<long double>::quiet_NaN(),
+                          std::numeric_limits<long double>::infinity()}) {
+        const Tables t = Evaluate(6, x);
+        for (int l = 0; l < 6; ++l) {
+            EXPECT_TRUE(std::isnan(t.j[l]));
+            EXPECT_TRUE(std::isnan(t.n[l]));
+        }
+    }
 }
 
 TEST(SphericalBessel, RepeatedEvaluationIsBitIdentical) {
