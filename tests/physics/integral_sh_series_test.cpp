@@ -140,7 +140,11 @@ TEST(IntegralShSeries, ZeroWaveEndsAtTheFirstComparison) {
     VqIntegralShSeries series;
     series.SetLCount(4);
     VqLComplexCoeffSH a;
+    testing::internal::CaptureStdout();
     series.Integrate(a, w);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Integral level:0\nIntegral level:1\nIntegral level:2\nIntegral level:3\n"
+              "Integral level:4\nIntegral level:5\n");
     EXPECT_EQ(series.GetLevel(), 5);
     EXPECT_EQ(series.GetSampleCount(), 32);
     for (int i = 0; i < a.GetSize(); ++i) EXPECT_EQ(a.GetData()[i], Complex(0, 0));
