@@ -5,7 +5,7 @@
 #include <string>
 
 class VqPexaHost;
-class TApplication;
+class TWinControl;
 
 class VqIFFile {
 public:
@@ -18,7 +18,7 @@ public:
 
     // Asks for the class's parameters once per run; 1 stops the run. series: 1 for the
     // SeriesOfImages entry, 0 for the plain one.
-    virtual int Prepare(VqPexaHost* host, int series, TApplication* owner) = 0;
+    virtual int Prepare(VqPexaHost* host, int series, TWinControl* owner) = 0;
     virtual const char* GetName() = 0;
     // Extension without the point.
     virtual const char* GetExt() = 0;
