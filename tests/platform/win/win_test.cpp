@@ -1,0 +1,174 @@
+// Process start and wait with a real child, command-line splitting, processor description.
+#include "platform/win/CommandLine.h"
+#include "platform/win/Process.h"
+#include "platform/win/SystemInfo.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Forms.h"
+
+#include <gtest/gtest.h>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/utsname.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        char tmpl[] = "/tmp/win_test_XXXXXX";
+        char* p = mkdtemp(tmpl);
+        char real[PATH_MAX];
+        path = p && realpath(p, real) ? real : "";
+    }
+    ~TempDir()
+    {
+        std::string cmd = path + "/report.txt";
+        std::remove(cmd.c_str());
+        rmdir(path.c_str());
+    }
+};
+
+std::vector<std::string> ReadLines(const std::string& file)
+{
+    std::ifstream f(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    return lines;
+}
+
+std::string Cwd()
+{
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? buf : "";
+}
+
+} // namespace
+
+TEST(Process, ChildRunsInItsFolderWithExactlyItsArguments)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::string report = dir.path + "/report.txt";
+    const std::vector<std::string> extra = {"plain", "with blank", "\"quoted\"", "$(touch x); rm -rf /", "", "日本語"};
+    std::vector<std::string> argv = {WIN_CHILD, report, "7"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    std::string before = Cwd();
+    win::RunResult r = win::RunProcessAndWait(argv, dir.path);
+    ASSERT_TRUE(r.started) << r.message;
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(Cwd(), before);   // the host's own folder never changes
+    auto lines = ReadLines(report);
+    ASSERT_EQ(lines.size(), extra.size() + 1);
+    EXPECT_EQ(lines[0], dir.path);
+    for (size_t i = 0; i < extra.size(); ++i) EXPECT_EQ(lines[i + 1], extra[i]);
+}
+
+TEST(Process, ExitCodesAreReturned)
+{
+    TempDir dir;
+    for (int code : {0, 1, 42, 255}) {
+        win::RunResult r = win::RunProcessAndWait({WIN_CHILD, dir.path + "/report.txt", std::to_string(code)}, "");
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.exitCode, code);
+    }
+    win::RunResult killed = win::RunProcessAndWait({"/bin/sh", "-c", "kill -9 $$"}, "");
+    ASSERT_TRUE(killed.started);
+    EXPECT_EQ(killed.exitCode, 128 + 9);
+}
+
+TEST(Process, AProgramThatCannotStartIsReportedAndNotWaitedOn)
+{
+    TempDir dir;
+    struct { std::vector<std::string> argv; std::string folder; } cases[] = {
+        {{"/nonexistent/vczorv2", "a"}, ""},
+        {{"no_such_program_anywhere_xyz"}, ""},
+        {{WIN_CHILD, "/tmp/x", "0"}, dir.path + "/missing_folder"},
+        {{}, ""},
+    };
+    for (auto& c : cases) {
+        int idle = 0;
+        win::RunResult r = win::RunProcessAndWait(c.argv, c.folder, [&] { ++idle; });
+        EXPECT_FALSE(r.started);
+        EXPECT_EQ(r.exitCode, -1);
+        EXPECT_NE(r.message.find("Cannot start"), std::string::npos) << r.message;
+        EXPECT_EQ(idle, 0);
+    }
+    win::ProcessInfo none;
+    EXPECT_EQ(win::WaitForProcess(none), -1);
+}
+
+TEST(Process, WaitingKeepsTheApplicationsMessagesFlowing)
+{
+    TempDir dir;
+    bool posted = false;
+    vcl::PostToMainThread([&] { posted = true; });
+    int idle = 0;
+    win::RunResult r = win::RunProcessAndWait(
+        {WIN_CHILD, dir.path + "/report.txt", "0", "--sleep-ms", "450"}, "", [&] {
+            ++idle;
+            Application->ProcessMessages();
+        });
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(posted);
+    EXPECT_GE(idle, 3);
+    EXPECT_LE(idle, 6);
+
+    // The default idle step is the application's message processing.
+    posted = false;
+    vcl::PostToMainThread([&] { posted = true; });
+    r = win::RunProcessAndWait({WIN_CHILD, dir.path + "/report.txt", "0", "--sleep-ms", "250"}, "");
+    EXPECT_TRUE(posted);
+}
+
+TEST(Process, AnEndedProcessReturnsWithoutMessageProcessing)
+{
+    TempDir dir;
+    win::ProcessInfo p = win::StartProcess({WIN_CHILD, dir.path + "/report.txt", "3"}, "");
+    ASSERT_TRUE(p.started);
+    usleep(300 * 1000);
+    int idle = 0;
+    EXPECT_EQ(win::WaitForProcess(p, [&] { ++idle; }), 3);
+    EXPECT_EQ(idle, 0);
+    EXPECT_FALSE(p.started);
+    EXPECT_EQ(win::WaitForProcess(p), -1);   // already collected
+}
+
+TEST(CommandLine, QuotesGroupBlanksSeparate)
+{
+    struct { std::string line; std::vector<std::string> argv; } cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"prog", {"prog"}},
+        {"\"/host/cmd/vczorv2\" -s a.xml  b.xml", {"/host/cmd/vczorv2", "-s", "a.xml", "b.xml"}},
+        {"\"a b\" c", {"a b", "c"}},
+        {"x\"y z\"w", {"xy zw"}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"a\tb", {"a", "b"}},
+        {"C:\\dir\\f.txt", {"C:\\dir\\f.txt"}},
+        {"\"open end", {"open end"}},
+        {"; rm -rf / $(x)", {";", "rm", "-rf", "/", "$(x)"}},
+    };
+    for (auto& c : cases) EXPECT_EQ(win::SplitCommandLine(c.line), c.argv) << c.line;
+}
+
+TEST(SystemInfo, DescribesThisMachine)
+{
+    win::SystemInfo info;
+    ASSERT_TRUE(win::GetNativeSystemInfo(&info));
+    EXPECT_EQ(info.numberOfProcessors, static_cast<uint32_t>(sysconf(_SC_NPROCESSORS_ONLN)));
+    EXPECT_EQ(info.pageSize, static_cast<uint32_t>(sysconf(_SC_PAGESIZE)));
+    EXPECT_NE(info.activeProcessorMask, 0u);
+    struct utsname u{};
+    uname(&u);
+    if (std::string(u.machine) == "x86_64") {
+        EXPECT_EQ(info.processorArchitecture, win::PROCESSOR_ARCHITECTURE_AMD64);
+        EXPECT_EQ(info.processorType, win::PROCESSOR_AMD_X8664);
+        EXPECT_GT(info.processorLevel, 0);
+    }
+    EXPECT_FALSE(win::GetNativeSystemInfo(nullptr));
+}
