@@ -377,3 +377,24 @@ TEST(FilePaths, SplittingRules)
         EXPECT_EQ(NameWithoutExtension(c.path), c.noExt) << c.path;
     }
 }
+
+TEST(FileProgressForm, SetProgressShowsTheFormAgainAndCancelSetsTheFlag)
+{
+    vcl::EnsureApplication();
+    TFMFileProgressDlg form(Application, false);
+    bool flag = false;
+    form.Button1->Click(); // before the first SetProgress there is no flag to set
+    for (int i = 0; i < 3; ++i) {
+        form.Hide();
+        form.SetProgress(&flag, i, 3);
+        EXPECT_TRUE(form.Visible());
+        EXPECT_EQ(form.ProgressBar1->Min(), 0);
+        EXPECT_EQ(form.ProgressBar1->Max(), 3);
+        EXPECT_EQ(form.ProgressBar1->Position(), i);
+    }
+    EXPECT_FALSE(flag);
+    form.Button1->Click();
+    form.Button1->Click();
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(form.Visible()); // Cancel leaves the form open
+}
