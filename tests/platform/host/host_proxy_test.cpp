@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -200,6 +202,42 @@ TEST(HostProxyTest, ObjectsAsThePluginsSelectThem)
 
     host.SelectObject(3);
     EXPECT_EQ(host.GetObjectType(), 0);
+}
+
+// A worker replaces the image and the title while the GUI thread reads what it was handed.
+TEST(HostProxyTest, ReadsStayWholeWhileAWorkerReplaces)
+{
+    HostModel model;
+    HostProxy host(model);
+    const int w = model.NewWindow();
+    host.SelectWindow(w);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 1; i <= 300; ++i) {
+            VqFloatMatrix m = Filled(i % 17 + 1, i % 13 + 1, static_cast<float>(i));
+            host.SetImage(&m);
+            host.SetTitle(std::string(static_cast<size_t>(i % 40), 'x').c_str());
+        }
+        done = true;
+    });
+    int reads = 0;
+    bool whole = true;
+    while (!done.load() || reads < 10) {
+        const VqFloatMatrix* m = host.GetImage();
+        const char* title = host.GetTitle();
+        if (m->GetCount() > 0) {
+            const float v = m->GetData()[0];
+            for (int k = 0; k < m->GetCount(); ++k) whole &= m->GetData()[k] == v;
+            whole &= m->GetColSize() == static_cast<int>(v) % 17 + 1;
+        }
+        whole &= std::strlen(title) < 40 && (title[0] == 0 || title[0] == 'x');
+        ++reads;
+        model.PumpEvents();  // the posted renders of the worker's images
+    }
+    worker.join();
+    model.PumpEvents();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(model.GetBitmap(w)->Width(), 300 % 17 + 1);
 }
 
 // The frame write order of the energy series (from a worker) and of the series import.
