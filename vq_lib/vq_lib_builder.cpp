@@ -1,12 +1,60 @@
 #include "vq_lib/vq_lib_builder.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
 #include <string>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
+#include "platform/win/CommandLine.h"
+#include "platform/win/SystemInfo.h"
 
 void VqThread::Execute() { DoExecute(); }
+
+VqProcessInformation StartProcess(std::string commandLine, std::string currentDirectory, bool)
+{
+    if (std::count(commandLine.begin(), commandLine.end(), '"') % 2 != 0) {
+        VqProcessInformation refused;
+        refused.error = EINVAL;
+        refused.message = "Cannot start a command line with an unbalanced double quote: " + commandLine;
+        return refused;
+    }
+    return win::StartProcess(win::SplitCommandLine(commandLine), currentDirectory);
+}
+
+uint32_t RunProcessAndWait(std::string commandLine, std::string currentDirectory, bool show)
+{
+    VqProcessInformation process = StartProcess(commandLine, currentDirectory, show);
+    if (!process.started) throw std::logic_error(process.message);
+    return static_cast<uint32_t>(win::WaitForProcess(process, {}, 100));
+}
+
+std::string QuoteFileNameForCommandLine(const std::string& fileName)
+{
+    if (fileName.find('"') != std::string::npos)
+        throw std::logic_error("A file name must not hold a double quote: " + fileName);
+    return "\"" + fileName + "\"";
+}
+
+bool GetProcessorInfo(unsigned* processors, unsigned short* architecture, unsigned* type,
+                      unsigned short* level, unsigned short* revision)
+{
+    if (processors) *processors = 0;
+    if (architecture) *architecture = 0;
+    if (type) *type = 0;
+    if (level) *level = 0;
+    if (revision) *revision = 0;
+    win::SystemInfo info;
+    if (!win::GetNativeSystemInfo(&info)) return false;
+    if (processors) *processors = info.numberOfProcessors;
+    if (architecture) *architecture = info.processorArchitecture;
+    if (type) *type = info.processorType;
+    if (level) *level = info.processorLevel;
+    if (revision) *revision = info.processorRevision;
+    return true;
+}
 
 void CenterForm(TForm* form)
 {

@@ -2,9 +2,12 @@
 // windows stay alive, and small services for forms.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <string>
 
 #include "platform/vcl/Classes.h"
+#include "platform/win/Process.h"
 
 class TForm;
 class TStringGrid;
@@ -19,6 +22,29 @@ protected:
     void Execute() override;
     virtual void DoExecute() = 0;
 };
+
+// The process information record of a started program (pid; on a failed start started is
+// false and message says why).
+using VqProcessInformation = win::ProcessInfo;
+
+// Starts the program of a command line: double quotes group, blanks separate, and the first word
+// names the program. The program gets the words as its arguments (no shell) and currentDirectory
+// as its working folder. A command line with an odd number of double quotes is not started.
+// show is accepted for the callers; a started program opens no window of its own here.
+VqProcessInformation StartProcess(std::string commandLine, std::string currentDirectory, bool show);
+
+// StartProcess, then waits for the end while the application processes its messages every
+// 100 ms. Returns the program's exit code; a failed start throws std::logic_error with the reason.
+uint32_t RunProcessAndWait(std::string commandLine, std::string currentDirectory, bool show);
+
+// The file name in double quotes for a command line; a name that holds a double quote would
+// change the words of the line and is refused (std::logic_error).
+std::string QuoteFileNameForCommandLine(const std::string& fileName);
+
+// The processor description of the system; each output may be null. False (outputs 0) when the
+// system cannot be asked.
+bool GetProcessorInfo(unsigned* processors, unsigned short* architecture, unsigned* type,
+                      unsigned short* level, unsigned short* revision);
 
 // Left and Top so that the form stands in the middle of the primary display.
 void CenterForm(TForm* form);
