@@ -50,7 +50,7 @@ int RunDemo(QApplication& app, const std::filesystem::path& out)
     int zorv2 = -1;
     const auto& entries = loader.GetMenuEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
-        std::printf("  %s / %s\n", entries[i].category.c_str(), entries[i].title.c_str());
+        std::printf("%s / %s\n", entries[i].category.c_str(), entries[i].title.c_str());
         if (entries[i].title == kZorv2Title && zorv2 < 0) zorv2 = static_cast<int>(i);
     }
     if (zorv2 < 0) {
