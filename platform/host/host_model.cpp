@@ -240,29 +240,27 @@ R Read(const HostModel::Core& core, int window, R fallback, F&& f)
 HostModel::HostModel() : core_(std::make_shared<Core>()) {}
 HostModel::~HostModel() = default;
 
-int HostModel::NewWindow()
+namespace {
+int AddWindow(HostModel::Core& core, bool series, const std::string& indexFile)
 {
     bool post;
     int number;
     {
-        std::lock_guard lock(core_->mutex);
-        number = core_->nextWindow++;
-        core_->windows[number] = std::make_unique<Window>();
-        post = core_->QueueView(number);
+        std::lock_guard lock(core.mutex);
+        number = core.nextWindow++;
+        auto w = std::make_unique<Window>();
+        w->series = series;
+        w->indexFile = indexFile;
+        core.windows[number] = std::move(w);
+        post = core.QueueView(number);
     }
-    if (post) core_->Post();
+    if (post) core.Post();
     return number;
 }
+}  // namespace
 
-int HostModel::NewSeriesWindow(const std::string& indexFile)
-{
-    const int number = NewWindow();
-    std::lock_guard lock(core_->mutex);
-    Window* w = core_->Open(number);
-    w->series = true;
-    w->indexFile = indexFile;
-    return number;
-}
+int HostModel::NewWindow() { return AddWindow(*core_, false, std::string()); }
+int HostModel::NewSeriesWindow(const std::string& indexFile) { return AddWindow(*core_, true, indexFile); }
 
 bool HostModel::CloseWindow(int window)
 {
