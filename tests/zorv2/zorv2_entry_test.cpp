@@ -161,6 +161,8 @@ TEST_F(MainMenuWindow, WindowAsGiven)
     EXPECT_EQ(form->Left(), 1280 / 2 - form->Width() / 2);
     EXPECT_EQ(form->Top(), 1024 / 2 - form->Height() / 2);
     EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(form->Widget()->parentWidget(), Application->Widget());
+    EXPECT_TRUE(form->Widget()->isWindow());
 }
 
 TEST_F(MainMenuWindow, DestructorClearsTheGlobalPointer)

@@ -37,6 +37,8 @@ TFMMainMenu::TFMMainMenu(TComponent* Owner) : TForm(Owner)
     // After the (hidden) menu bar exists, so the client area is exactly this size.
     SetClientWidth(486);
     SetClientHeight(504);
+    // The owner's window is this window's owner window, so the menu stays above the host.
+    if (auto* ownerControl = dynamic_cast<TWinControl*>(Owner)) vcl::SetOwnerWindow(this, ownerControl);
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnHide = [this](TObject* Sender) { FormHide(Sender); };
     DoCreate();
