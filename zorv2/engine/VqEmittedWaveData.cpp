@@ -1,0 +1,71 @@
+#include "zorv2/engine/VqEmittedWaveData.h"
+
+#include <stdexcept>
+
+#include "vq_lib/vq_lib_xml.h"
+
+namespace {
+
+// The block reader answers false both for a missing block (table untouched) and for a damaged
+// one (table cut to one coefficient): reading into an empty table tells the two apart.
+void ReadCoefficientBlock(VqBarnXml& xml, const std::string& name, VqLComplexCoeffSH& coeff)
+{
+    VqLComplexCoeffSH read;
+    if (read.Exchange(xml, name, "t")) {
+        coeff = read;
+        return;
+    }
+    if (read.GetSizeL() != 0) throw std::logic_error("Coefficient data is damaged: " + name);
+}
+
+}  // namespace
+
+bool ExchangeFinalState(VqFinalState& wave, VqBarnXml& xml, const std::string& itemName)
+{
+    if (!xml.OpenRack(itemName)) return false;
+    xml.ExchangeLongDouble("Ek", wave.Ek, 1000.0L);
+    xml.ExchangeLongDouble("Ratio", wave.Ratio, 1.0L);
+    if (xml.IsWriteMode()) wave.coeff.Exchange(xml, "coeff", "t");
+    else ReadCoefficientBlock(xml, "coeff", wave.coeff);
+    xml.ExchangeBool("IsPlaneWave", wave.IsPlaneWave, wave.IsPlaneWave);
+    xml.ExchangeLongDouble("PlaneWaveBeta_deg", wave.PlaneWaveBeta_deg, wave.PlaneWaveBeta_deg);
+    xml.ExchangeLongDouble("PlaneWaveGamma_deg", wave.PlaneWaveGamma_deg, wave.PlaneWaveGamma_deg);
+    xml.CloseRack(itemName);
+    return true;
+}
+
+bool ExchangeFinalStateList(VqBarnXml& xml, const std::string& listName,
+                            const std::string& itemName, VqListFinalState& list)
+{
+    if (!xml.OpenRack(listName)) return false;
+    if (xml.IsWriteMode()) {
+        for (VqFinalState& wave : list) ExchangeFinalState(wave, xml, itemName);
+    } else {
+        // Freshly default-constructed waves: nothing of the list's previous contents survives.
+        VqListFinalState read;
+        xml.SetPhase(3);
+        read.resize(256);
+        size_t count = 0;
+        for (size_t i = 0;; ++i) {
+            if (!ExchangeFinalState(read[i], xml, itemName)) break;
+            count = i + 1;
+            if (i >= read.size() - 1) read.resize(read.size() + 256);
+            xml.SetListCounter(static_cast<long>(i));
+        }
+        read.resize(count);
+        xml.SetPhase(2);
+        list.swap(read);
+    }
+    xml.CloseRack(listName);
+    return true;
+}
+
+bool ExchangeEmittedWaveData(VqListFinalState& list, VqBarnXml& xml)
+{
+    if (!xml.OpenRack("emitted_wave_data")) return false;
+    if (!xml.OpenRack("data")) throw std::logic_error("This emitter file has no data element");
+    ExchangeFinalStateList(xml, "list_emitter", "i", list);
+    xml.CloseRack("data");
+    xml.CloseRack("emitted_wave_data");
+    return true;
+}

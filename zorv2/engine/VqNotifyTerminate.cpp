@@ -1,0 +1,3 @@
+#include "zorv2/engine/VqNotifyTerminate.h"
+
+bool VqNotifyTerminateDummy::IsTerminated() { return false; }
