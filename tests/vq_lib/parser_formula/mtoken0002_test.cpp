@@ -30,77 +30,121 @@ Outcome Evaluate(VqParser& p, const std::string& expression)
     return o;
 }
 
-// Values from closed forms or published tables (not from the code under test).
-struct ValueCase {
+// Expression, value (from closed forms or published tables, not from the code under test) or
+// the message it must raise ("C:" marks the lexical error's bare C string).
+struct Case {
     const char* expression;
     long double value;
-};
-
-const ValueCase kValues[] = {
-    {"", 0}, {"   ", 0}, {"2+3*4", 14}, {"(2+3)*4", 20}, {"2-3-4", -5}, {"8/2/2", 2},
-    {"-2*3", -6}, {"2*-3", -6}, {"-(-2)", 2}, {"--2", 2}, {"+-+2", -2}, {"- - -2", -2},
-    {"*5", 0}, {"5+", 5}, {"-", 0}, {"-5%3", -2}, {"5.9%2.1", 1}, {"7%-3", 1},
-    {"1e12%7", 1e12L - 7 * 142857142857.0L},  // beyond 32 bits: the exact remainder
-    {"max(1,2)", 2}, {"max(3,-1)", 3}, {"min(3,-1)", -1}, {"min(-1,3)", -1}, {"sin()", 0},
-    {"sin (1)", 1}, {"2 3", 3}, {"2(3)", 3}, {"x+1", 1}, {"z*2+1", 1}, {"1)+5", 1}, {"1,2", 1},
-    {"1e3", 1000}, {"1E-2", 0.01L}, {".5", 0.5}, {"5.", 5}, {"1e+-2", 0.01L}, {"2.5e1", 25},
-    {"1/2", 0.5}, {"1/3+0.5", 1.0L / 3 + 0.5L}, {"0.25", 0.25}, {"\t3 *\t(1 + 1)", 6},
-    {"fabs(-2.5)", 2.5}, {"sqrt(2)", 1.41421356237309504880L},
-    {"sin(1)", 0.84147098480789650665L}, {"cos(1)", 0.54030230586813971740L},
-    {"tan(1)", 1.55740772465490223051L}, {"pi()", 3.141592653589793},
-    {"exp(1)", 2.71828182845904523536L}, {"ln(10)", 2.30258509299404568402L},
-    {"log10(1000)", 3}, {"acos(0.5)", 1.04719755119659774615L}, {"acos(-2)", 0},
-    {"asin(0.5)", 0.52359877559829887308L}, {"asin(2)", 0}, {"atan(1)", 0.78539816339744830962L},
-    {"atan2(1,0)", 1.57079632679489661923L}, {"atan2(0,-1)", 3.14159265358979323846L},
-    {"sinh(1)", 1.17520119364380145688L}, {"cosh(1)", 1.54308063481524377848L},
-    {"tanh(1)", 0.76159415595576488812L}, {"radian(180)", 3.14159265358979323846L},
-    {"degree(pi())", 180}, {"step(-0.1)", 0}, {"step(0)", 1}, {"hypot(3,4)", 5},
-    {"asinh(1)", 0.88137358701954302523L}, {"acosh(2)", 1.31695789692481670862L},
-    {"atanh(0.5)", 0.54930614433405484570L}, {"max(sqrt(4),min(1,3))*-2", -4},
-    {"-sin(0)+fabs(-(1+2)*2)", 6},
-};
-
-struct MessageCase {
-    const char* expression;
     const char* message;
 };
 
-const MessageCase kMessages[] = {
-    {"2^3", "C:字句解析エラー。"},
-    {"#", "C:字句解析エラー。"},
-    {"1 ! 2", "C:字句解析エラー。"},
-    {"A+1", "undefined parameter"},
-    {"_x", "undefined parameter"},
-    {"*", "error:a parameter for the oeprand:*"},
-    {"(/)", "error:a parameter for the oeprand:/"},
-    {"1/0", "error: Divide by 0."},
-    {"5%0.5", "error: Divide by 0."},
-    {"(1+2", "error: right bracker ')' is required."},
-    {"(1,2)", "error: right bracker ')' is required."},
-    {"max(1,2,3)", "error: bad function parameter:max"},
-    {"sin(1", "error: bad function parameter:sin"},
-    {"pi(1)", "error: bad function parameter:pi"},
-    {"SIN(1)", "error:unknown function:SIN"},
-    {"foo(1)", "error:unknown function:foo"},
-    {"max(1)", "error: More parameter is required."},
-    {"ln(0)", "ln(x): bad parameter x<=0"},
-    {"log10(-1)", "log10(x): bad parameter x<=0"},
-    {"atanh(2)", "atanh: over range"},
-    {"atanh(-1.5)", "atanh: over range"},
+const Case kCases[] = {
+    {"", 0, nullptr},
+    {"   ", 0, nullptr},
+    {"2+3*4", 14, nullptr},
+    {"(2+3)*4", 20, nullptr},
+    {"2-3-4", -5, nullptr},
+    {"8/2/2", 2, nullptr},
+    {"-2*3", -6, nullptr},
+    {"2*-3", -6, nullptr},
+    {"-(-2)", 2, nullptr},
+    {"--2", 2, nullptr},
+    {"+-+2", -2, nullptr},
+    {"- - -2", -2, nullptr},
+    {"*5", 0, nullptr},
+    {"5+", 5, nullptr},
+    {"-", 0, nullptr},
+    {"-5%3", -2, nullptr},
+    {"5.9%2.1", 1, nullptr},
+    {"7%-3", 1, nullptr},
+    {"1e12%7", 1e12L - 7 * 142857142857.0L, nullptr},  // beyond 32 bits: the exact remainder
+    {"max(1,2)", 2, nullptr},
+    {"max(3,-1)", 3, nullptr},
+    {"min(3,-1)", -1, nullptr},
+    {"min(-1,3)", -1, nullptr},
+    {"sin()", 0, nullptr},
+    {"sin (1)", 1, nullptr},
+    {"2 3", 3, nullptr},
+    {"2(3)", 3, nullptr},
+    {"x+1", 1, nullptr},
+    {"z*2+1", 1, nullptr},
+    {"1)+5", 1, nullptr},
+    {"1,2", 1, nullptr},
+    {"1e3", 1000, nullptr},
+    {"1E-2", 0.01L, nullptr},
+    {".5", 0.5, nullptr},
+    {"5.", 5, nullptr},
+    {"1e+-2", 0.01L, nullptr},
+    {"2.5e1", 25, nullptr},
+    {"1/2", 0.5, nullptr},
+    {"1/3+0.5", 1.0L / 3 + 0.5L, nullptr},
+    {"0.25", 0.25, nullptr},
+    {"\t3 *\t(1 + 1)", 6, nullptr},
+    {"fabs(-2.5)", 2.5, nullptr},
+    {"sqrt(2)", 1.41421356237309504880L, nullptr},
+    {"sin(1)", 0.84147098480789650665L, nullptr},
+    {"cos(1)", 0.54030230586813971740L, nullptr},
+    {"tan(1)", 1.55740772465490223051L, nullptr},
+    {"pi()", 3.141592653589793, nullptr},
+    {"exp(1)", 2.71828182845904523536L, nullptr},
+    {"ln(10)", 2.30258509299404568402L, nullptr},
+    {"log10(1000)", 3, nullptr},
+    {"acos(0.5)", 1.04719755119659774615L, nullptr},
+    {"acos(-2)", 0, nullptr},
+    {"asin(0.5)", 0.52359877559829887308L, nullptr},
+    {"asin(2)", 0, nullptr},
+    {"atan(1)", 0.78539816339744830962L, nullptr},
+    {"atan2(1,0)", 1.57079632679489661923L, nullptr},
+    {"atan2(0,-1)", 3.14159265358979323846L, nullptr},
+    {"sinh(1)", 1.17520119364380145688L, nullptr},
+    {"cosh(1)", 1.54308063481524377848L, nullptr},
+    {"tanh(1)", 0.76159415595576488812L, nullptr},
+    {"radian(180)", 3.14159265358979323846L, nullptr},
+    {"degree(pi())", 180, nullptr},
+    {"step(-0.1)", 0, nullptr},
+    {"step(0)", 1, nullptr},
+    {"hypot(3,4)", 5, nullptr},
+    {"asinh(1)", 0.88137358701954302523L, nullptr},
+    {"acosh(2)", 1.31695789692481670862L, nullptr},
+    {"atanh(0.5)", 0.54930614433405484570L, nullptr},
+    {"max(sqrt(4),min(1,3))*-2", -4, nullptr},
+    {"-sin(0)+fabs(-(1+2)*2)", 6, nullptr},
+    {"2^3", 0, "C:字句解析エラー。"},
+    {"#", 0, "C:字句解析エラー。"},
+    {"1 ! 2", 0, "C:字句解析エラー。"},
+    {"A+1", 0, "undefined parameter"},
+    {"_x", 0, "undefined parameter"},
+    {"*", 0, "error:a parameter for the oeprand:*"},
+    {"(/)", 0, "error:a parameter for the oeprand:/"},
+    {"1/0", 0, "error: Divide by 0."},
+    {"5%0.5", 0, "error: Divide by 0."},
+    {"(1+2", 0, "error: right bracker ')' is required."},
+    {"(1,2)", 0, "error: right bracker ')' is required."},
+    {"max(1,2,3)", 0, "error: bad function parameter:max"},
+    {"sin(1", 0, "error: bad function parameter:sin"},
+    {"pi(1)", 0, "error: bad function parameter:pi"},
+    {"SIN(1)", 0, "error:unknown function:SIN"},
+    {"foo(1)", 0, "error:unknown function:foo"},
+    {"max(1)", 0, "error: More parameter is required."},
+    {"ln(0)", 0, "ln(x): bad parameter x<=0"},
+    {"log10(-1)", 0, "log10(x): bad parameter x<=0"},
+    {"atanh(2)", 0, "atanh: over range"},
+    {"atanh(-1.5)", 0, "atanh: over range"},
 };
 
 TEST(Parser, ValuesAndMessagesThroughCalculate)
 {
     VqParser p;
-    for (const auto& c : kValues) {
+    for (const auto& c : kCases) {
         Outcome o = Evaluate(p, c.expression);
-        ASSERT_TRUE(o.ok) << c.expression << ": " << o.message;
-        EXPECT_NEAR(o.value, c.value, 1e-15L * std::max(1.0L, std::fabs(c.value))) << c.expression;
-    }
-    for (const auto& c : kMessages) {
-        Outcome o = Evaluate(p, c.expression);
-        EXPECT_FALSE(o.ok) << c.expression;
-        EXPECT_EQ(o.message, c.message) << c.expression;
+        if (c.message == nullptr) {
+            ASSERT_TRUE(o.ok) << c.expression << ": " << o.message;
+            EXPECT_NEAR(o.value, c.value, 1e-15L * std::max(1.0L, std::fabs(c.value)))
+                << c.expression;
+        } else {
+            EXPECT_FALSE(o.ok) << c.expression;
+            EXPECT_EQ(o.message, c.message) << c.expression;
+        }
     }
     // An error spoils nothing: the next expression starts afresh.
     EXPECT_EQ(Evaluate(p, "1+1").value, 2);
