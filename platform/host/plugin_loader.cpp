@@ -91,6 +91,13 @@ bool PluginLoader::LoadLibrary(const std::string& path)
         Report(path + ": " + (why ? why : "cannot load"));
         return false;
     }
+    for (const auto& loaded : plugins_) {
+        if (loaded->handle == handle) {  // one entry object per library: never initialised twice
+            Report(path + ": already loaded");
+            dlclose(handle);  // only drops the extra reference
+            return false;
+        }
+    }
     dlerror();
     auto proc = reinterpret_cast<GetPexaDLLFunc00Proc>(dlsym(handle, kGetPexaDLLFunc00Name));
     if (!proc) {

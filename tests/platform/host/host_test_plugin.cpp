@@ -1,6 +1,7 @@
 // A plug-in for the loader tests: four entries whose Run throws a std::logic_error, a bare
 // string and an int, and one that works through the host; it asks for the window events and
 // writes what it receives back into the host.
+#include "platform/vcl/Forms.h"
 #include "vq_lib/vq_lib_pexa.h"
 
 #include <stdexcept>
@@ -19,6 +20,7 @@ public:
     void Release() override
     {
         if (g_host && g_host->SelectWindow(g_window)) g_host->SetString("released", 0, "yes");
+        g_host = nullptr;  // the host's interface is not used after Release
     }
 
     int GetCount() override { return 4; }
@@ -48,7 +50,7 @@ public:
         VqFloatMatrix m(2, 3);
         m.Fill(1.5f);
         host->SetImage(&m);
-        host->SetTitle(owner ? "owned" : "no owner");
+        host->SetTitle(owner && owner == static_cast<TWinControl*>(Application) ? "owned by Application" : "other owner");
         // Widen the first line of the current window: the host announces it later, not now.
         if (host->SelectWindow(host->GetCurrentWindow())) {
             host->SelectLine(0);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -65,7 +67,7 @@ TEST(PluginLoaderTest, LoadsPluginsGuardsCallsAndForwardsEvents)
     const std::vector<int> windows = model.GetWindowList();
     ASSERT_EQ(windows.size(), 2u);
     const int made = windows[1];
-    EXPECT_EQ(model.GetTitle(made), "owned");
+    EXPECT_EQ(model.GetTitle(made), "owned by Application");
     EXPECT_EQ(model.GetImage(made)->GetRowSize(), 3);
     EXPECT_EQ(model.GetObjects(current)[0].width, 5);
     EXPECT_EQ(loader.GetHost(0)->GetSelectedWindow(), current);
@@ -90,6 +92,30 @@ TEST(PluginLoaderTest, LoadsPluginsGuardsCallsAndForwardsEvents)
     loader.ReleaseAll();
     EXPECT_EQ(model.GetString(made, "released", 0), "yes");
     EXPECT_FALSE(loader.Run(3));  // nothing runs after Release
+}
+
+TEST(PluginLoaderTest, FailedInitOffersNothingAndPluginsStayLoaded)
+{
+    const std::string dir = HOST_TEST_PLUGIN_DIR;
+    HostModel model;
+    {
+        PluginLoader loader(model);
+        EXPECT_FALSE(loader.LoadLibrary(dir + "/libhost_test_badinit.so"));
+        EXPECT_TRUE(AnyErrorHas(loader, "libhost_test_badinit.so: Init: no licence"));
+        EXPECT_EQ(loader.GetPluginCount(), 0);
+        EXPECT_TRUE(loader.GetMenuEntries().empty());
+        EXPECT_TRUE(loader.LoadLibrary(dir + "/libhost_test_plugin.so"));
+        EXPECT_FALSE(loader.LoadLibrary(dir + "/./libhost_test_plugin.so"));  // the same library
+        EXPECT_TRUE(AnyErrorHas(loader, "already loaded"));
+        EXPECT_EQ(loader.GetPluginCount(), 1);
+        EXPECT_EQ(loader.GetMenuEntries().size(), 4u);
+        EXPECT_FALSE(loader.LoadLibrary(dir + "/libhost_test_noexport.so"));
+    }
+    // The loader is gone; a plug-in's code may still run, so its library stays loaded. A library
+    // that turned out to be no plug-in was let go.
+    EXPECT_NE(dlopen((dir + "/libhost_test_plugin.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_NE(dlopen((dir + "/libhost_test_badinit.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(dlopen((dir + "/libhost_test_noexport.so").c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(PluginLoaderTest, HostFolders)
