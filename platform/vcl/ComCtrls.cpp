@@ -19,11 +19,18 @@ QString Q(const String& s) { return QString::fromStdString(s); }
 TPageControl::TPageControl(TComponent* AOwner) : TWinControl(AOwner, new QTabWidget)
 {
     SetBounds(0, 0, 289, 193);
-    QObject::connect(tabs(), &QTabWidget::currentChanged, [this](int) {
+    QObject::connect(tabs(), &QTabWidget::currentChanged, Context(), [this](int) {
         if (programmatic_) return;
         if (TTabSheet* p = ActivePage()) vcl::Fire(p->OnShow, p);
         vcl::Fire(OnChange, this);
     });
+}
+
+TPageControl::~TPageControl()
+{
+    // The pages are deleted by the base destructor; they no longer report back to this one.
+    for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+    pages_.clear();
 }
 
 QTabWidget* TPageControl::tabs() const { return static_cast<QTabWidget*>(Widget()); }
@@ -265,7 +272,7 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TWinControl(AOwner, new QSlider(Qt::H
     slider()->setTickInterval(1);
     slider()->setPageStep(2);
     SetBounds(0, 0, 150, 45);
-    QObject::connect(slider(), &QSlider::valueChanged, [this](int) { vcl::Fire(OnChange, this); });
+    QObject::connect(slider(), &QSlider::valueChanged, Context(), [this](int) { vcl::Fire(OnChange, this); });
 }
 
 QSlider* TTrackBar::slider() const { return static_cast<QSlider*>(Widget()); }
@@ -316,8 +323,8 @@ TUpDown::TUpDown(TComponent* AOwner) : TWinControl(AOwner, new QWidget)
         b->setAutoRepeat(true);
         layout->addWidget(b);
     }
-    QObject::connect(up, &QToolButton::clicked, [this] { Press(btNext); });
-    QObject::connect(down, &QToolButton::clicked, [this] { Press(btPrev); });
+    QObject::connect(up, &QToolButton::clicked, Context(), [this] { Press(btNext); });
+    QObject::connect(down, &QToolButton::clicked, Context(), [this] { Press(btPrev); });
     SetBounds(0, 0, 16, 24);
 }
 

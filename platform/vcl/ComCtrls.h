@@ -13,6 +13,7 @@ class TTabSheet;
 class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* AOwner);
+    ~TPageControl() override;   // its pages are deleted with it
     int PageCount() const { return static_cast<int>(pages_.size()); }
     TTabSheet* Pages(int i) const { return pages_.at(static_cast<size_t>(i)); }
     TTabSheet* ActivePage() const;

@@ -107,16 +107,24 @@ TControl::TControl(TComponent* AOwner, QWidget* widget) : TComponent(AOwner), fo
 
 void TControl::SetWidget(QWidget* w)
 {
-    if (bridge_) {
-        bridge_->Detach();
-        delete bridge_;
-        bridge_ = nullptr;
+    if (auto* b = static_cast<vcl::EventBridge*>(bridge_.data())) {
+        b->Detach();
+        delete b;
     }
     widget_ = w;
     if (w) {
-        bridge_ = new vcl::EventBridge(this, w);
-        w->installEventFilter(bridge_);
+        auto* b = new vcl::EventBridge(this, w);
+        bridge_ = b;
+        w->installEventFilter(b);
         w->setMouseTracking(true);
+    }
+}
+
+void TControl::ReleaseContext()
+{
+    if (auto* b = static_cast<vcl::EventBridge*>(bridge_.data())) {
+        b->Detach();
+        delete b;
     }
 }
 
@@ -127,11 +135,8 @@ TControl::~TControl()
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         parent_ = nullptr;
     }
+    ReleaseContext();
     if (QWidget* w = widget_.data()) {
-        if (bridge_) {
-            bridge_->Detach();
-            w->removeEventFilter(bridge_);
-        }
         // Windows owned by this one (SetOwnerWindow) belong to other controls: let them go
         // before Qt would destroy them with this widget.
         const auto children = w->findChildren<QWidget*>();
@@ -327,6 +332,8 @@ TWinControl::TWinControl(TComponent* AOwner, QWidget* widget) : TControl(AOwner,
 
 TWinControl::~TWinControl()
 {
+    // The derived parts are gone: nothing their children do while going may reach them.
+    ReleaseContext();
     DestroyComponents();
     while (!controls_.empty()) {
         TControl* c = controls_.back();

@@ -41,6 +41,8 @@ public:
     ~TControl() override;
 
     QWidget* Widget() const { return widget_.data(); }
+    // Context of the control's signal connections: they end before the control goes.
+    QObject* Context() const { return bridge_.data(); }
 
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* p);
@@ -115,6 +117,7 @@ public:
 
 protected:
     void SetWidget(QWidget* w);           // replaces the held widget (before use only)
+    void ReleaseContext();                // ends event forwarding and signal connections
     virtual void FontChanged();
     virtual void BoundsChanged() {}   // after SetBounds (hidden widgets get no resize event)
     virtual void ColorChanged();
@@ -125,7 +128,7 @@ private:
     friend class TWinControl;
     QPointer<QWidget> widget_;
     TWinControl* parent_ = nullptr;
-    vcl::EventBridge* bridge_ = nullptr;
+    QPointer<QObject> bridge_;
     bool visible_ = true;
     bool enabled_ = true;
     bool pressed_ = false;

@@ -194,7 +194,7 @@ void TImage::Paint(QPainter& p)
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), timer_(new QTimer)
 {
-    QObject::connect(timer_, &QTimer::timeout, [this] { Fire(); });
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { Fire(); });
     Apply();
 }
 
@@ -253,7 +253,7 @@ void TRadioGroup::Rebuild()
         auto* b = new QRadioButton(Q(items_->Strings(i)), group());
         b->setAutoExclusive(true);
         b->show();
-        QObject::connect(b, &QRadioButton::clicked, [this, i] { SetItemIndex(i); });
+        QObject::connect(b, &QRadioButton::clicked, Context(), [this, i] { SetItemIndex(i); });
         buttons_.emplace_back(b);
     }
     if (itemIndex_ >= items_->Count()) itemIndex_ = -1;

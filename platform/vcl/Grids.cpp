@@ -25,7 +25,7 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableWid
     SetBounds(0, 0, 320, 120);
     TControl::SetColor(clWindow);
     StyleFixed();
-    QObject::connect(t, &QTableWidget::currentCellChanged, [this](int row, int col, int prevRow, int prevCol) {
+    QObject::connect(t, &QTableWidget::currentCellChanged, Context(), [this](int row, int col, int prevRow, int prevCol) {
         if (updating_ || row < 0 || col < 0) return;
         bool can = true;
         vcl::Fire(OnSelectCell, this, col, row, can);
@@ -37,8 +37,8 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableWid
         }
         vcl::Fire(OnClick, this);
     });
-    QObject::connect(t, &QTableWidget::cellDoubleClicked, [this](int, int) { vcl::Fire(OnDblClick, this); });
-    QObject::connect(t, &QTableWidget::cellChanged, [this](int row, int col) {
+    QObject::connect(t, &QTableWidget::cellDoubleClicked, Context(), [this](int, int) { vcl::Fire(OnDblClick, this); });
+    QObject::connect(t, &QTableWidget::cellChanged, Context(), [this](int row, int col) {
         if (updating_) return;
         vcl::Fire(OnSetEditText, this, col, row, Cells(col, row));
     });

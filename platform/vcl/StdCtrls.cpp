@@ -198,7 +198,7 @@ private:
 TButton::TButton(TComponent* AOwner) : TWinControl(AOwner, new QPushButton)
 {
     SetBounds(0, 0, 75, 25);
-    QObject::connect(button(), &QPushButton::clicked, [this] { Click(); });
+    QObject::connect(button(), &QPushButton::clicked, Context(), [this] { Click(); });
 }
 
 QPushButton* TButton::button() const { return static_cast<QPushButton*>(Widget()); }
@@ -332,7 +332,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner, new QLineEdit)
 {
     SetBounds(0, 0, 121, 21);
     TControl::SetColor(clWindow);
-    QObject::connect(edit(), &QLineEdit::textChanged, [this] { vcl::Fire(OnChange, this); });
+    QObject::connect(edit(), &QLineEdit::textChanged, Context(), [this] { vcl::Fire(OnChange, this); });
 }
 
 QLineEdit* TEdit::edit() const { return static_cast<QLineEdit*>(Widget()); }
@@ -365,7 +365,7 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner, new QPlainTextEdit)
     TControl::SetColor(clWindow);
     memo()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     SetScrollBars(ssNone);
-    QObject::connect(memo(), &QPlainTextEdit::textChanged, [this] { vcl::Fire(OnChange, this); });
+    QObject::connect(memo(), &QPlainTextEdit::textChanged, Context(), [this] { vcl::Fire(OnChange, this); });
 }
 
 TMemo::~TMemo() = default;
@@ -412,8 +412,8 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner, new QListWidget)
     items_ = std::make_unique<ListItems>(list(), false);
     SetBounds(0, 0, 121, 97);
     TControl::SetColor(clWindow);
-    QObject::connect(list(), &QListWidget::currentRowChanged, [this](int) { vcl::Fire(OnClick, this); });
-    QObject::connect(list(), &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { vcl::Fire(OnDblClick, this); });
+    QObject::connect(list(), &QListWidget::currentRowChanged, Context(), [this](int) { vcl::Fire(OnClick, this); });
+    QObject::connect(list(), &QListWidget::itemDoubleClicked, Context(), [this](QListWidgetItem*) { vcl::Fire(OnDblClick, this); });
 }
 
 TListBox::~TListBox() = default;
@@ -467,7 +467,7 @@ void TListBox::ColorChanged() { if (list()) SetBase(list(), Color()); }
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TListBox(AOwner)
 {
     items_ = std::make_unique<ListItems>(list(), true);
-    QObject::connect(list(), &QListWidget::itemChanged, [this](QListWidgetItem*) { vcl::Fire(OnClickCheck, this); });
+    QObject::connect(list(), &QListWidget::itemChanged, Context(), [this](QListWidgetItem*) { vcl::Fire(OnClickCheck, this); });
 }
 
 bool TCheckListBox::Checked(int i) const
@@ -492,11 +492,11 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner, new QComboBox)
     combo()->setInsertPolicy(QComboBox::NoInsert);
     SetBounds(0, 0, 145, 21);
     TControl::SetColor(clWindow);
-    QObject::connect(combo(), QOverload<int>::of(&QComboBox::activated), [this](int) {
+    QObject::connect(combo(), QOverload<int>::of(&QComboBox::activated), Context(), [this](int) {
         vcl::Fire(OnSelect, this);
         vcl::Fire(OnChange, this);
     });
-    QObject::connect(combo()->lineEdit(), &QLineEdit::textEdited, [this](const QString&) { vcl::Fire(OnChange, this); });
+    QObject::connect(combo()->lineEdit(), &QLineEdit::textEdited, Context(), [this](const QString&) { vcl::Fire(OnChange, this); });
 }
 
 TComboBox::~TComboBox() = default;
@@ -539,7 +539,7 @@ void TComboBox::SetStyle(TComboBoxStyle s)
     combo()->setEditable(editable);
     if (editable) {
         combo()->setInsertPolicy(QComboBox::NoInsert);
-        QObject::connect(combo()->lineEdit(), &QLineEdit::textEdited, [this](const QString&) { vcl::Fire(OnChange, this); });
+        QObject::connect(combo()->lineEdit(), &QLineEdit::textEdited, Context(), [this](const QString&) { vcl::Fire(OnChange, this); });
     }
     combo()->setCurrentIndex(index);
 }
@@ -551,7 +551,7 @@ void TComboBox::ColorChanged() { if (combo()) SetBase(combo(), Color()); }
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner, new QCheckBox)
 {
     SetBounds(0, 0, 97, 17);
-    QObject::connect(box(), &QCheckBox::toggled, [this](bool) { Click(); });
+    QObject::connect(box(), &QCheckBox::toggled, Context(), [this](bool) { Click(); });
 }
 
 QCheckBox* TCheckBox::box() const { return static_cast<QCheckBox*>(Widget()); }
