@@ -1,0 +1,197 @@
+// SES text parser: header labels, data block, and the messages of malformed files.
+#include "files/scanport/Filesestext.h"
+#include "tests/files/files_test_util.h"
+#include "tests/files/scanport/ses_samples.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using filestest::ScratchDir;
+using filestest::SesFile;
+using filestest::SesHeader;
+using filestest::WriteBytes;
+using namespace filesestext;
+
+namespace {
+
+VqFileSesText LoadText(const ScratchDir& dir, const std::string& text)
+{
+    const std::string file = dir.File("ses.txt");
+    WriteBytes(file, text);
+    VqFileSesText ses;
+    ses.Load(file);
+    return ses;
+}
+
+std::string LoadError(const ScratchDir& dir, const std::string& text)
+{
+    try {
+        LoadText(dir, text);
+    } catch (const std::logic_error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+TEST(SesText, ReadsHeaderAndDataWithEveryLineEnd)
+{
+    ScratchDir dir;
+    std::string noFinalEol = SesFile();
+    noFinalEol.pop_back();
+    for (const std::string& text : {SesFile(), SesFile("\r\n"), noFinalEol}) {
+        const VqFileSesText ses = LoadText(dir, text);
+        EXPECT_EQ(ses.Dim1Name, "Kinetic Energy");
+        EXPECT_EQ(ses.Dim1Unit, "eV");
+        EXPECT_EQ(ses.Dim2Name, "Angle");
+        EXPECT_EQ(ses.Dim2Unit, "deg");
+        EXPECT_EQ(ses.Dim1Size, 3);
+        EXPECT_EQ(ses.Dim2Size, 2);
+        EXPECT_DOUBLE_EQ(ses.Dim1First, 84.0);
+        EXPECT_DOUBLE_EQ(ses.Dim1Last, 85.0);
+        EXPECT_DOUBLE_EQ(ses.Dim2First, -1.0);
+        EXPECT_DOUBLE_EQ(ses.Dim2Last, 1.0);
+        ASSERT_EQ(ses.Data.GetColSize(), 2);
+        ASSERT_EQ(ses.Data.GetRowSize(), 3);
+        EXPECT_EQ(ses.Data.GetColBegin(), 0);
+        EXPECT_EQ(ses.Data.GetRowBegin(), 0);
+        // Data line r gives row r; its first number (the energy) is not stored.
+        const float expected[3][2] = {{1.5f, 2.5f}, {3.0f, 4.0f}, {50.0f, -6.0f}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_EQ(ses.Data.At(c, r), expected[r][c]) << "col " << c << " row " << r;
+    }
+}
+
+TEST(SesText, ScaleTakesFirstAndLastValueIgnoringSurroundingBlanks)
+{
+    struct Case {
+        const char* line;
+        double first, last;
+    };
+    const Case cases[] = {
+        {"Dimension 2 scale=10 5 0", 10, 0},           // descending: first and last, not min/max
+        {"Dimension 2 scale= -1.0 1.0", -1, 1},        // blank after "="
+        {"Dimension 2 scale=-1.0 1.0 ", -1, 1},        // blank before the line end
+        {"Dimension 2 scale=\t-1.0  0  1.0 \t", -1, 1}, // runs of white space
+        {"Dimension 2 scale=7", 7, 7},
+        {"Dimension 2 scale=", 0, 0},
+        {"Dimension 2 scale=  ", 0, 0},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        const VqFileSesText ses =
+            LoadText(dir, Replace(SesFile(), "Dimension 2 scale=-1.0 1.0", c.line));
+        EXPECT_DOUBLE_EQ(ses.Dim2First, c.first) << c.line;
+        EXPECT_DOUBLE_EQ(ses.Dim2Last, c.last) << c.line;
+    }
+}
+
+TEST(SesText, BlankLinesInsideTheDataBlockAreSkipped)
+{
+    ScratchDir dir;
+    const VqFileSesText ses =
+        LoadText(dir, Replace(SesFile(), "  84.5  3 4\n", "\n   \n  84.5  3 4\n\r\n"));
+    EXPECT_EQ(ses.Data.At(1, 1), 4.0f);
+    EXPECT_EQ(ses.Data.At(0, 2), 50.0f);
+}
+
+TEST(SesText, FileWithoutLabelsAndMarkerGivesEmptyImage)
+{
+    ScratchDir dir;
+    const VqFileSesText ses = LoadText(dir, "[Info]\nSome other line\n1 2 3\n");
+    EXPECT_EQ(ses.Data.GetColSize(), 0);
+    EXPECT_EQ(ses.Data.GetRowSize(), 0);
+    EXPECT_EQ(ses.Dim1First, 0);
+    EXPECT_EQ(ses.Dim2Last, 0);
+    EXPECT_EQ(ses.Dim1Name, "");
+    EXPECT_EQ(ses.Dim2Unit, "");
+}
+
+TEST(SesText, MalformedFilesGiveTheirMessages)
+{
+    const std::string data = "[Data 1]\n84.0 1 2\n84.5 3 4\n85.0 5 6\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one value too many", Replace(SesFile(), "84.5  3 4", "84.5  3 4 9"),
+         "ERROR IN TEXT: DIMENSION2 IS NOT CORRECT"},
+        {"one value too few", Replace(SesFile(), "84.5  3 4", "84.5  3"),
+         "ERROR IN TEXT: DIMENSION2 IS NOT CORRECT"},
+        {"one data line too few", Replace(SesFile(), "  85.0  5e1 -6\n", ""),
+         "ERROR IN TEXT: DIMENSION1 IS NOT CORRECT"},
+        {"one data line too many", SesFile() + "85.5 7 8\n", "ERROR IN TEXT: DIMENSION1 IS NOT CORRECT"},
+        {"values separated by tabs", Replace(SesFile(), "84.5  3 4", "84.5\t3\t4"),
+         "ERROR IN TEXT: DIMENSION2 IS NOT CORRECT"},
+        {"a second region after the data block",
+         SesFile() + "[Region 2]\nDimension 1 size=3\n", "ERROR IN TEXT: DIMENSION2 IS NOT CORRECT"},
+        {"labels but no marker", SesHeader(), "ERROR IN TEXT: DIMENSION1 IS NOT CORRECT"},
+        {"name without unit", Replace(SesFile(), "Kinetic Energy [eV]", "Energy"), "ERROR IN TEXT"},
+        {"name with two units", Replace(SesFile(), "[eV]", "[eV] [s]"), "ERROR IN TEXT"},
+        {"size line with two =", Replace(SesFile(), "size=3", "size=3=4"), "ERROR IN TEXT"},
+        {"scale line without =", Replace(SesFile(), "scale=84.0", "scale 84.0"), "ERROR IN TEXT"},
+        {"bad data number", Replace(SesFile(), "3 4", "3 x4"), "This is not double"},
+        {"bad scale number", Replace(SesFile(), "scale=84.0", "scale=abc"), "This is not double"},
+        {"negative size", Replace(SesFile(), "Dimension 2 size=2", "Dimension 2 size=-2"),
+         "Matrix Parameter Error"},
+        {"absurd sizes",
+         "Dimension 1 size=100000\nDimension 2 size=100000\n" + data, "Cannot Get Memory"},
+        {"sizes beyond 32 bits",
+         "Dimension 1 size=99999999999\nDimension 2 size=99999999999\n" + data,
+         "Cannot Get Memory"},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadError(dir, c.text), c.message) << c.what;
+}
+
+TEST(SesText, UnreadableFileCannotOpen)
+{
+    ScratchDir dir;
+    VqFileSesText ses;
+    for (const std::string& name : {dir.File("missing.txt"), dir.Folder()}) {
+        try {
+            ses.Load(name);
+            ADD_FAILURE() << name;
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "File cannot open") << name;
+        }
+    }
+}
+
+TEST(SesText, TextFunctions)
+{
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(SplitString("a==b", "="), (Pieces{"a", "", "b"}));
+    EXPECT_EQ(SplitString("=x=", "="), (Pieces{"", "x", ""}));
+    EXPECT_EQ(SplitString("abc", "="), (Pieces{"abc"}));
+    EXPECT_EQ(SplitString("", "="), (Pieces{""}));
+    EXPECT_EQ(SplitAtBlanks("  a b\tc   d  "), (std::vector<std::string>{"a", "b\tc", "d"}));
+    EXPECT_TRUE(SplitAtBlanks("   ").empty());
+    EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
+    EXPECT_DOUBLE_EQ(StringToDouble("  12.5e1xyz"), 125.0);
+    EXPECT_DOUBLE_EQ(StringToDouble(""), 0.0);
+    EXPECT_DOUBLE_EQ(StringToDouble(" \t\r\n"), 0.0);
+    EXPECT_THROW(StringToDouble("x1"), std::logic_error);
+
+    std::string name, unit;
+    ParseNameLine("Dimension 1 name = Binding Energy [eV", name, unit); // no "]": rest is the unit
+    EXPECT_EQ(name, "Binding Energy");
+    EXPECT_EQ(unit, "eV");
+    ParseNameLine("Dimension 1 name=X [mm] trailing", name, unit);
+    EXPECT_EQ(unit, "mm");
+    EXPECT_EQ(ParseSizeLine("Dimension 1 size= 17 \r\n"), 17);
+    EXPECT_EQ(ParseSizeLine("Dimension 1 size=abc"), 0);
+}
