@@ -173,7 +173,8 @@ private:
 
 namespace vcl {
 
-// Queues f to run on the GUI thread (the thread of the QApplication). Safe from any thread.
+// Queues f to run on the GUI thread (the thread of the QApplication). Safe from any thread; with
+// no QApplication f runs at once. What f throws goes to the default report.
 void PostToMainThread(std::function<void()> f);
 bool IsMainThread();
 

@@ -2,6 +2,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -281,7 +282,12 @@ void TControl::SetCursor(TCursor c)
     }
 }
 
-void TControl::BringToFront() { if (Widget()) Widget()->raise(); }
+void TControl::BringToFront()
+{
+    if (!Widget()) return;
+    if (Widget()->isWindow() && QGuiApplication::platformName() == "offscreen") return;   // no stacking there
+    Widget()->raise();
+}
 void TControl::SendToBack() { if (Widget()) Widget()->lower(); }
 void TControl::Invalidate() { if (Widget()) Widget()->update(); }
 void TControl::Repaint() { if (Widget()) Widget()->repaint(); }

@@ -367,8 +367,18 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner, new QScrollArea
 QScrollArea* TScrollBox::area() const { return static_cast<QScrollArea*>(Widget()); }
 QWidget* TScrollBox::ClientWidget() const { return content_.data(); }
 
-int TScrollBox::ClientWidth() const { return area() ? area()->viewport()->width() : 0; }
-int TScrollBox::ClientHeight() const { return area() ? area()->viewport()->height() : 0; }
+// A hidden scroll area has not laid out its viewport yet: its largest viewport stands in.
+int TScrollBox::ClientWidth() const
+{
+    if (!area()) return 0;
+    return area()->isVisible() ? area()->viewport()->width() : area()->maximumViewportSize().width();
+}
+
+int TScrollBox::ClientHeight() const
+{
+    if (!area()) return 0;
+    return area()->isVisible() ? area()->viewport()->height() : area()->maximumViewportSize().height();
+}
 
 void TScrollBox::SetBorderStyle(TBorderStyle b)
 {
@@ -386,8 +396,7 @@ void TScrollBox::FitContent()
         w = std::max(w, c->Left() + c->Width());
         h = std::max(h, c->Top() + c->Height());
     }
-    QSize view = area()->maximumViewportSize();
-    content_->resize(std::max(w, view.width() > w ? view.width() : w), std::max(h, view.height() > h ? view.height() : h));
+    content_->resize(std::max(w, ClientWidth()), std::max(h, ClientHeight()));
 }
 
 void TScrollBox::ChildBoundsChanged(TControl*) { FitContent(); }

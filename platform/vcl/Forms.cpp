@@ -202,7 +202,10 @@ void TForm::SetVisible(bool v)
     if (v) {
         PlaceOnFirstShow();
         w->show();
-        w->raise();
+        if (QGuiApplication::platformName() != "offscreen") {
+            w->raise();
+            w->activateWindow();
+        }
         if (!was) vcl::Fire(OnShow, this);
     } else {
         w->hide();
@@ -357,7 +360,7 @@ TApplication::~TApplication()
 
 void TApplication::ProcessMessages()
 {
-    if (!QCoreApplication::instance()) return;
+    if (!QCoreApplication::instance() || !vcl::IsMainThread()) return;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

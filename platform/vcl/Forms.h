@@ -113,7 +113,7 @@ public:
     explicit TApplication(TComponent* AOwner = nullptr);
     ~TApplication() override;
 
-    // Runs Qt's pending events (posted calls, timers, repaints) once.
+    // Runs Qt's pending events (posted calls, timers, repaints) once; does nothing off the GUI thread.
     void ProcessMessages();
     String ExeName() const;
     void SetExeName(const String& path) { exeName_ = path; }   // tests place cmd/ and tmp/ this way

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QStringList>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -61,14 +62,26 @@ bool Contains(const String& s, const char* part)
 QFont::StyleHint KindOf(const String& name, TFontPitch pitch)
 {
     if (pitch == fpFixed || Contains(name, "courier") || Contains(name, "mono") || Contains(name, "console") ||
-        Contains(name, "terminal") || Contains(name, "ｺﾞｼｯｸ") || name.find("ＭＳ ゴシック") != String::npos ||
-        name.find("ＭＳ 明朝") != String::npos)
+        Contains(name, "terminal"))
         return QFont::TypeWriter;
     if (Contains(name, "times") || (Contains(name, "serif") && !Contains(name, "sans")) || Contains(name, "mincho") ||
         name.find("明朝") != String::npos || Contains(name, "roman") || Contains(name, "georgia") ||
         Contains(name, "century"))
         return QFont::Serif;
     return QFont::SansSerif;
+}
+
+// The Japanese faces of the original's forms and their like faces on this system: gothic or
+// mincho, proportional ("P") or fixed.
+QStringList JapaneseSubstitutes(const String& name)
+{
+    bool gothic = name.find("ゴシック") != String::npos || Contains(name, "gothic");
+    bool mincho = name.find("明朝") != String::npos || Contains(name, "mincho");
+    if (!gothic && !mincho) return {};
+    bool proportional = name.find("Ｐ") != String::npos || Contains(name, " p") || Contains(name, "pgothic") ||
+                        Contains(name, "pmincho") || Contains(name, "ui gothic");
+    if (gothic) return proportional ? QStringList{"IPAPGothic", "IPAGothic"} : QStringList{"IPAGothic", "IPAPGothic"};
+    return proportional ? QStringList{"IPAPMincho", "IPAMincho"} : QStringList{"IPAMincho", "IPAPMincho"};
 }
 
 } // namespace
@@ -99,7 +112,7 @@ void TFont::Assign(const TFont* o)
 QFont TFont::ToQFont() const
 {
     QFont f;
-    f.setFamilies({QString::fromStdString(name_)});
+    f.setFamilies(QStringList{QString::fromStdString(name_)} + JapaneseSubstitutes(name_));
     f.setStyleHint(KindOf(name_, pitch_));
     if (size_ > 0) f.setPointSize(size_);
     f.setBold(style_ & fsBold);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QAction>
 #include <QMenuBar>
 #include <chrono>
 #include <cstdio>
@@ -477,4 +478,69 @@ TEST(Graphics, BitmapSavesAndLoads)
     std::remove(path.c_str());
     EXPECT_THROW(c.LoadFromFile(path), Exception);
     EXPECT_THROW(TBitmap().SaveToFile(path), Exception);   // empty bitmap
+}
+
+TEST_F(ControlsTest, ScrollBoxGrowsToHoldItsChildren)
+{
+    auto* box = Make<TScrollBox>();
+    box->SetBounds(0, 0, 100, 80);
+    auto* img = new TImage(form);
+    img->SetParent(box);
+    img->SetAutoSize(true);
+    TBitmap big;
+    big.SetSize(300, 200);
+    img->Picture()->SetGraphic(&big);
+    EXPECT_EQ(img->Width(), 300);
+    EXPECT_GE(box->ClientWidget()->width(), 300);
+    EXPECT_GE(box->ClientWidget()->height(), 200);
+    EXPECT_LE(box->ClientWidth(), 100);
+}
+
+TEST_F(ControlsTest, ColourFontPrintDialogsAndHelpAreScripted)
+{
+    TColorDialog colour(form);
+    colour.SetColor(clRed);
+    answers().Color(RGB(1, 2, 3));
+    EXPECT_TRUE(colour.Execute());
+    EXPECT_EQ(colour.Color(), RGB(1, 2, 3));
+    EXPECT_FALSE(colour.Execute());
+    EXPECT_EQ(colour.Color(), RGB(1, 2, 3));   // cancel keeps the colour
+
+    TFontDialog font(form);
+    answers().Font({"Times New Roman", 14, fsBold, clBlue});
+    EXPECT_TRUE(font.Execute());
+    EXPECT_EQ(font.Font()->Name(), "Times New Roman");
+    EXPECT_EQ(font.Font()->Size(), 14);
+    EXPECT_EQ(font.Font()->Style(), unsigned(fsBold));
+
+    TPrintDialog print(form);
+    EXPECT_FALSE(print.Execute());
+    answers().Button(mrOk);
+    EXPECT_TRUE(print.Execute());
+
+    Application->SetHelpFile("/host/plugins/ZORV.chm");
+    Application->HelpShowTableOfContents();
+    Application->SetHelpFile("");
+    ASSERT_FALSE(asked().empty());
+    EXPECT_EQ(asked().back().kind, QuestionKind::Help);
+    EXPECT_EQ(asked().back().text, "/host/plugins/ZORV.chm");
+    EXPECT_EQ(asked().size(), 6u);
+}
+
+TEST_F(ControlsTest, PopupMenuItemsClick)
+{
+    auto* menu = new TPopupMenu(form);
+    auto* copy = new TMenuItem(form);
+    copy->SetCaption("Copy");
+    int clicks = 0;
+    copy->OnClick = [&](TObject*) { ++clicks; };
+    menu->Items()->Add(copy);
+    auto* img = Make<TImage>();
+    vcl::SetPopupMenu(img, menu);
+    int popups = 0;
+    menu->OnPopup = [&](TObject*) { ++popups; };
+    menu->Popup(10, 10);
+    EXPECT_EQ(popups, 1);
+    copy->Action()->trigger();
+    EXPECT_EQ(clicks, 1);
 }

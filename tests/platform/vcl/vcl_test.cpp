@@ -2,6 +2,9 @@
 #include "platform/vcl/vcl.h"
 
 #include <gtest/gtest.h>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 
@@ -394,4 +397,23 @@ TEST(Fonts, MissingFacesKeepSizeAndStyle)
     TFont serif;
     serif.SetName("Times New Roman");
     EXPECT_EQ(serif.ToQFont().styleHint(), QFont::Serif);
+}
+
+TEST(Fonts, MissingFacesResolveToInstalledFacesThatCoverTheirTexts)
+{
+    const QStringList installed = QFontDatabase::families();
+    struct { String face; String text; } cases[] = {
+        {"ＭＳ Ｐゴシック", "ZORV　[ Simulation ] 中断"}, {"ＭＳ 明朝", "明朝体"}, {"Times New Roman", "Printout"},
+        {"Tahoma", "Processing"}};
+    for (auto& c : cases) {
+        TFont f;
+        f.SetName(c.face);
+        QFont q = f.ToQFont();
+        QString family = QFontInfo(q).family();
+        EXPECT_TRUE(installed.contains(family)) << c.face << " -> " << family.toStdString();
+        if (!installed.contains("IPAPGothic")) continue;
+        QFontMetrics fm(q);
+        for (char32_t ch : QString::fromStdString(c.text).toStdU32String())
+            EXPECT_TRUE(fm.inFontUcs4(ch)) << c.face << " lacks U+" << std::hex << unsigned(ch);
+    }
 }
