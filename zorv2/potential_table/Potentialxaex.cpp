@@ -1,5 +1,10 @@
 #include "zorv2/potential_table/Potentialxaex.h"
 
+#include <cmath>
+#include <stdexcept>
+
+#include "physics/vq_spline.h"
+
 namespace {
 
 // Generated data: kPotentialTableV[83][130] (see generate/generate_potential_table.cpp).
@@ -35,4 +40,48 @@ void VqAtomicPotentialParameter::FillTable()
     for (int j = 0; j < kGridSize; ++j) LnR[j] = kLnR[j];
     for (int i = 0; i < kRows; ++i)
         for (int j = 0; j < kGridSize; ++j) V[i][j] = kPotentialTableV[i][j];
+}
+
+void VqAtomicPotentialParameterEx::Build()
+{
+    if (Built) return;
+    FillTable();
+    RV = V;
+    const size_t nrows = RV.size();
+    const size_t ncols = RV[0].size();
+    // The factor is e^x of the stored grid value itself (at j = 80 not exactly 1).
+    for (size_t j = 0; j < ncols; ++j) {
+        const long double f = std::exp(LnR[j]);
+        for (size_t i = 0; i < nrows; ++i) RV[i][j] = f * RV[i][j];
+    }
+    // The spline set-up of a row depends on the row alone; held here instead of being repeated
+    // on every lookup, with the same result.
+    const VqSplineBoundary boundary;
+    RV2.assign(nrows, {});
+    for (size_t i = 0; i < nrows; ++i) SplineSecondDerivatives(boundary, RV2[i], LnR, RV[i]);
+    Built = true;
+}
+
+long double VqAtomicPotentialParameterEx::GetPotentialAU(int Z, long double r) const
+{
+    if (Z < kMinZ || Z > kMaxZ) throw std::logic_error("Numerical potential is not defined at this atomic number");
+    if (!Built) throw std::logic_error("Numerical potential table is not built");
+    if (!(r > 0.0L)) throw std::logic_error("Numerical potential: r must be positive");
+    const long double x = std::log(r);
+    const size_t row = static_cast<size_t>(Z - 1);
+    const size_t n = LnR.size();
+    long double rV;
+    if (x < LnR[0]) rV = -static_cast<long double>(Z);
+    else if (x > LnR[n - 1]) rV = 0.0L;
+    else rV = SplineInterpolate(x, LnR, RV[row], RV2[row]);
+    return rV / r;
+}
+
+long double VqAtomicPotentialParameterEx::GetPotential(int Z, long double r) const
+{
+    const long double a0 = 5.29177249e-11;   // Bohr radius, m (the double nearest the decimal)
+    const long double inv = 1.0L / a0;
+    const long double r_bohr = r * inv;
+    const long double v = GetPotentialAU(Z, r_bohr);
+    return v * static_cast<long double>(27.2116);   // eV per hartree
 }
