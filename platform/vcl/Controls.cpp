@@ -379,6 +379,19 @@ void TWinControl::Realign()
     realigning_ = false;
 }
 
+void TWinControl::FontChanged()
+{
+    TControl::FontChanged();
+    for (TControl* c : controls_) {
+        if (!c->parentFont_ || c->fontSet_) continue;
+        auto keep = c->font_->OnChange;
+        c->font_->OnChange = nullptr;
+        c->font_->Assign(Font());
+        c->font_->OnChange = keep;
+        c->FontChanged();
+    }
+}
+
 void TWinControl::SetFocus()
 {
     if (Widget()) Widget()->setFocus();

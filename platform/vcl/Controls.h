@@ -177,6 +177,7 @@ public:
 
 protected:
     void BoundsChanged() override { Realign(); }
+    void FontChanged() override;   // children with ParentFont follow
     void WatchClient(QWidget* client);   // realign when this widget resizes
 
 private:

@@ -94,7 +94,7 @@ void TPanel::BoundsChanged()
 
 void TPanel::FontChanged()
 {
-    TControl::FontChanged();
+    TWinControl::FontChanged();
     caption_->setFont(Font()->ToQFont());
 }
 

@@ -188,8 +188,10 @@ void TCanvas::Paint(F&& f)
         p.setPen(ToQPen(pen_.get()));
         p.setBrush(ToQBrush(brush_.get()));
         p.setFont(font_->ToQFont());
-        if (pen_->Mode() == pmXor || pen_->Mode() == pmNotXor)
+        if (pen_->Mode() == pmXor)
             p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        else if (pen_->Mode() == pmNotXor)
+            p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
         else if (pen_->Mode() == pmNot)
             p.setCompositionMode(QPainter::RasterOp_NotDestination);
         f(p);

@@ -217,7 +217,7 @@ TCanvas* TStringGrid::Canvas() const
 
 void TStringGrid::FontChanged()
 {
-    TControl::FontChanged();
+    TWinControl::FontChanged();
     canvas_->Font()->Assign(Font());
 }
 

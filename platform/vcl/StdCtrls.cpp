@@ -322,7 +322,7 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle b)
 
 void TStaticText::FontChanged()
 {
-    TControl::FontChanged();
+    TWinControl::FontChanged();
     ApplyAutoSize();
 }
 

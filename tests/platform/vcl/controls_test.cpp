@@ -544,3 +544,24 @@ TEST_F(ControlsTest, PopupMenuItemsClick)
     copy->Action()->trigger();
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(ControlsTest, ChildrenWithParentFontFollowALaterFontChange)
+{
+    auto* panel = Make<TPanel>();
+    auto* grid = new TStringGrid(form);
+    grid->SetParent(panel);
+    auto* own = new TLabel(form);
+    own->SetParent(panel);
+    own->Font()->SetName("Tahoma");
+    own->Font()->SetSize(20);
+    form->Font()->SetName("ＭＳ Ｐゴシック");
+    form->Font()->SetHeight(-12);
+    EXPECT_EQ(panel->Font()->Name(), "ＭＳ Ｐゴシック");
+    EXPECT_EQ(grid->Font()->Size(), 9);
+    EXPECT_EQ(grid->Canvas()->Font()->Name(), "ＭＳ Ｐゴシック");
+    EXPECT_EQ(own->Font()->Size(), 20);   // a font of its own stays
+
+    auto* later = new TEdit(form);
+    later->SetParent(panel);
+    EXPECT_EQ(later->Font()->Height(), -12);
+}

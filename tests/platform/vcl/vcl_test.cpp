@@ -417,3 +417,23 @@ TEST(Fonts, MissingFacesResolveToInstalledFacesThatCoverTheirTexts)
             EXPECT_TRUE(fm.inFontUcs4(ch)) << c.face << " lacks U+" << std::hex << unsigned(ch);
     }
 }
+
+TEST(Canvas, XorPenDrawsAndErases)
+{
+    for (TPixelFormat pf : {pf24bit, pf32bit}) {
+        TBitmap bmp;
+        bmp.SetPixelFormat(pf);
+        bmp.SetSize(10, 10);
+        TCanvas* c = bmp.Canvas();
+        c->Brush()->SetColor(clBlack);
+        c->FillRect(Rect(0, 0, 10, 10));
+        c->Pen()->SetColor(clWhite);
+        c->Pen()->SetMode(pmXor);
+        c->MoveTo(0, 4);
+        c->LineTo(9, 4);
+        EXPECT_EQ(c->Pixels(5, 4), clWhite) << pf;
+        c->MoveTo(0, 4);
+        c->LineTo(9, 4);
+        EXPECT_EQ(c->Pixels(5, 4), clBlack) << pf;
+    }
+}
