@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -54,18 +56,33 @@ ExpParts SplitExponent(const String& s, int minDigits)
 
 String IntToStr(long long value) { return std::to_string(value); }
 
+// As the class library's Val: leading blanks, a sign, decimal digits or a "$"/"0x" hex number.
 int StrToInt(const String& s)
 {
     size_t i = 0;
     while (i < s.size() && IsBlank(s[i])) ++i;
     const char* b = s.data() + i;
     const char* e = s.data() + s.size();
-    if (b < e && *b == '+') ++b;
-    int v = 0;
-    auto r = std::from_chars(b, e, v);
-    if (b == e || r.ec != std::errc() || r.ptr != e || (b > s.data() + i && *b == '-'))
+    bool neg = false;
+    if (b < e && (*b == '+' || *b == '-')) {
+        neg = *b == '-';
+        ++b;
+    }
+    int base = 10;
+    if (b < e && *b == '$') {
+        base = 16;
+        ++b;
+    } else if (e - b > 2 && b[0] == '0' && (b[1] == 'x' || b[1] == 'X')) {
+        base = 16;
+        b += 2;
+    }
+    long long v = 0;
+    auto r = std::from_chars(b, e, v, base);
+    if (b == e || *b == '-' || *b == '+' || r.ec != std::errc() || r.ptr != e)
         throw EConvertError("'" + s + "' is not a valid integer value");
-    return v;
+    if (neg) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) throw EConvertError("'" + s + "' is not a valid integer value");
+    return static_cast<int>(v);
 }
 
 int StrToIntDef(const String& s, int def)

@@ -293,7 +293,10 @@ TEST(SysUtils, ConversionsAndTheirErrors)
     }
     EXPECT_EQ(StrToInt("42"), 42);
     EXPECT_EQ(StrToInt(" -7"), -7);
-    for (String bad : {"abc", "1.5", "", "99999999999", "12 "}) {
+    EXPECT_EQ(StrToInt("$1F"), 31);
+    EXPECT_EQ(StrToInt("0x10"), 16);
+    EXPECT_EQ(StrToInt("-2147483648"), INT32_MIN);
+    for (String bad : {"abc", "1.5", "", "99999999999", "2147483648", "12 ", "--1", "+-1", "$", "0x"}) {
         try {
             StrToInt(bad);
             ADD_FAILURE() << bad;
