@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -108,15 +109,17 @@ TEST(Process, WaitingKeepsTheApplicationsMessagesFlowing)
     bool posted = false;
     vcl::PostToMainThread([&] { posted = true; });
     int idle = 0;
+    auto start = std::chrono::steady_clock::now();
     win::RunResult r = win::RunProcessAndWait(
         {WIN_CHILD, dir.path + "/report.txt", "0", "--sleep-ms", "450"}, "", [&] {
             ++idle;
             Application->ProcessMessages();
         });
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     ASSERT_TRUE(r.started);
     EXPECT_TRUE(posted);
     EXPECT_GE(idle, 3);
-    EXPECT_LE(idle, 6);
+    EXPECT_LE(idle, elapsed.count() / 100 + 1);   // one round per 100 ms wait, no busy loop
 
     // The default idle step is the application's message processing.
     posted = false;
