@@ -1,0 +1,65 @@
+// pexa: the host application. Loads the plug-ins of the plugins/ folder beside the program and
+// shows the main window. At exit every plug-in is released; the libraries stay loaded until the
+// process ends.
+//
+//   pexa [--quit-after MILLISECONDS]
+#include "platform/host/app/main_window.h"
+#include "platform/host/app/pexa_application.h"
+#include "platform/host/host_model.h"
+#include "platform/host/plugin_loader.h"
+#include "platform/vcl/Forms.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QTimer>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: pexa [--quit-after MILLISECONDS]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    PexaApplication app(argc, argv);
+    app.setApplicationName("pexa");
+    app.setQuitOnLastWindowClosed(false);  // plug-in windows do not keep the host running
+
+    int quitAfter = -1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long ms = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || ms < 0 || ms > 86400000L) return Usage();
+            quitAfter = static_cast<int>(ms);
+        } else {
+            return Usage();
+        }
+    }
+
+    // The host's objects stay alive to the end of the process: a plug-in's worker thread or form
+    // may still use its host after Release.
+    auto* application = new TApplication(nullptr);
+    application->SetTitle("pexa");
+    const std::string folder = HostProgramFolder();
+    EnsureHostFolders(folder);
+    auto* model = new HostModel;
+    auto* loader = new PluginLoader(*model);
+    auto* window = new MainWindow(*model, *loader);
+    window->show();
+    window->LoadPlugins(folder + "plugins");
+    if (quitAfter >= 0) QTimer::singleShot(quitAfter, window, [window] { window->close(); });
+
+    const int rc = app.exec();
+    window->Shutdown();
+    delete window;
+    std::fflush(nullptr);
+    return rc;
+}

@@ -1,0 +1,48 @@
+// Helpers of the host application tests: a scratch folder, TIFF pictures written with libtiff.
+#pragma once
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+inline std::string ScratchDir(const std::string& name)
+{
+    const char* bin = std::getenv("VQ_BINARY_DIR");
+    std::filesystem::path dir = std::filesystem::path(bin ? bin : std::filesystem::temp_directory_path().string()) /
+                                "tests" / "pexa_app" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
+}
+
+// Writes a one-strip-per-row TIFF; samples holds width * height * spp values of type T, row 0 first.
+template <class T>
+bool WriteTiff(const std::string& path, int width, int height, int spp, int format, const std::vector<T>& samples)
+{
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(8 * sizeof(T)));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(spp));
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, static_cast<uint16_t>(format));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spp == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
+    std::vector<T> row(static_cast<size_t>(width) * spp);
+    bool ok = true;
+    for (int r = 0; r < height && ok; ++r) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = samples[static_cast<size_t>(r) * row.size() + i];
+        ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(r), 0) >= 0;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+}  // namespace apptest
