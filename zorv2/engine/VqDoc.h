@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "physics/Gencluster.h"
+#include "physics/vq_apotential.h"
 #include "physics/vq_atom_cluster.h"
 #include "physics/vq_crystal_structure.h"
 #include "zorv2/engine/Genfinalstate.h"
+#include "zorv2/engine/VqDocCalcPotential.h"
 #include "zorv2/engine/VqDocInitialState.h"
 #include "zorv2/engine/VqDocPhoton.h"
 #include "zorv2/engine/VqFinalState.h"
@@ -27,20 +29,24 @@ public:
     VqDocFinalState* GetFinalState() { return &finalState; }
     VqDocKineticEnergy* GetKineticEnergy() { return &kineticEnergy; }
     VqCreateCrystalStructure* GetCreateCrystalStructure() { return &createCrystalStructure; }
+    VqDocCalcPotential* GetCalcPotential() { return &calcPotential; }
     VqDocInitialState* GetInitialState() { return &initialState; }
     VqDocPhoton* GetPhoton() { return &photon; }
     VqGenCluster* GetGenCluster() { return &genCluster; }
     VqGenFinalState* GetGenFinalState() { return &genFinalState; }
+    VqMapAPotential* GetMapAPotential() { return &mapAPotential; }
 
 private:
     VqDocCluster cluster;
     VqDocFinalState finalState;
     VqDocKineticEnergy kineticEnergy;
     VqCreateCrystalStructure createCrystalStructure;
+    VqDocCalcPotential calcPotential;
     VqDocInitialState initialState;
     VqDocPhoton photon;
     VqGenCluster genCluster;
     VqGenFinalState genFinalState;
+    VqMapAPotential mapAPotential;
 };
 
 // The one document (a function-local static built by the first call).
