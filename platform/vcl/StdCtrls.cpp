@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 
 namespace {
@@ -189,6 +191,33 @@ private:
         w_->setPlainText(l.join('\n'));
     }
     QPointer<QPlainTextEdit> w_;
+};
+
+// Paints the items of an owner-drawn list box through its OnDrawItem.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(TListBox* box, QObject* parent) : QStyledItemDelegate(parent), box_(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (box_->Style() == lbStandard || !box_->OnDrawItem) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QRect r = option.rect;
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected) state |= odSelected;
+        if (option.state & QStyle::State_HasFocus) state |= odFocused;
+        if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
+        box_->DrawItem(painter, index.row(), TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (box_->Style() == lbStandard) return QStyledItemDelegate::sizeHint(option, index);
+        return QSize(option.rect.width(), box_->ItemHeight());
+    }
+
+private:
+    TListBox* box_;
 };
 
 } // namespace
@@ -410,6 +439,9 @@ void TMemo::ColorChanged() { if (memo()) SetBase(memo(), Color()); }
 TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner, new QListWidget)
 {
     items_ = std::make_unique<ListItems>(list(), false);
+    canvas_ = std::make_unique<TCanvas>();
+    canvas_->SetPainterSource([this] { return painting_; });
+    list()->setItemDelegate(new OwnerDrawDelegate(this, list()));
     SetBounds(0, 0, 121, 97);
     TControl::SetColor(clWindow);
     QObject::connect(list(), &QListWidget::currentRowChanged, Context(), [this](int) { vcl::Fire(OnClick, this); });
@@ -463,6 +495,32 @@ int TListBox::TopIndex() const
 }
 
 void TListBox::ColorChanged() { if (list()) SetBase(list(), Color()); }
+
+void TListBox::SetStyle(TListBoxStyle s)
+{
+    style_ = s;
+    if (list()) list()->setUniformItemSizes(s == lbOwnerDrawFixed);
+    Invalidate();
+}
+
+void TListBox::SetItemHeight(int h)
+{
+    itemHeight_ = h;
+    if (list()) list()->doItemsLayout();
+}
+
+void TListBox::DrawItem(QPainter* painter, int index, const TRect& rect, TOwnerDrawState state)
+{
+    if (!painter || !OnDrawItem) return;
+    canvas_->Font()->Assign(Font());
+    // As the class library: a selected item is drawn with the highlight colours.
+    canvas_->Brush()->SetColor((state & odSelected) ? clHighlight : Color());
+    canvas_->Font()->SetColor((state & odSelected) ? clHighlightText : Font()->Color());
+    QPainter* outer = painting_;
+    painting_ = painter;
+    vcl::Fire(OnDrawItem, this, index, rect, state);
+    painting_ = outer;
+}
 
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TListBox(AOwner)
 {

@@ -16,6 +16,11 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+enum TOwnerDrawStateFlag : unsigned { odSelected = 1, odGrayed = 2, odDisabled = 4, odChecked = 8, odFocused = 16 };
+using TOwnerDrawState = unsigned;
+class TWinControl;
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 
 class TButton : public TWinControl {
 public:
@@ -163,6 +168,17 @@ public:
     void Clear() { items_->Clear(); }
     // OnClick: the user changed the selection (not fired for changes made by the program).
 
+    // Owner drawing: with an owner-draw style each item is painted by OnDrawItem on Canvas()
+    // within Rect (the canvas draws on the list's painter while OnDrawItem runs).
+    TListBoxStyle Style() const { return style_; }
+    void SetStyle(TListBoxStyle s);
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int h);
+    TCanvas* Canvas() const { return canvas_.get(); }
+    TDrawItemEvent OnDrawItem;
+    // Paints item index through OnDrawItem (used by the list's item delegate and by tests).
+    void DrawItem(QPainter* painter, int index, const TRect& rect, TOwnerDrawState state);
+
 protected:
     bool ClickFromMouse() const override { return false; }
     void ColorChanged() override;
@@ -171,6 +187,10 @@ protected:
 
 private:
     bool multiSelect_ = false;
+    TListBoxStyle style_ = lbStandard;
+    int itemHeight_ = 13;
+    std::unique_ptr<TCanvas> canvas_;
+    QPainter* painting_ = nullptr;
 };
 
 class TCheckListBox : public TListBox {

@@ -8,7 +8,9 @@
 //   Graphics.h  TColor (0x00BBGGRR) and cl* colours, TFont, TPen, TBrush, TCanvas, TBitmap, TPicture
 //   Controls.h  TControl, TWinControl, TGraphicControl, align/mouse/key types, mr* modal results
 //   Forms.h     TForm, TApplication + Application, TScreen + Screen, vcl::SetOwnerWindow
-//   StdCtrls.h  TButton, TLabel, TStaticText, TEdit, TMemo, TListBox, TCheckListBox, TComboBox, TCheckBox
+//   StdCtrls.h  TButton, TLabel, TStaticText, TEdit, TMemo, TListBox (owner draw),
+//               TCheckListBox, TComboBox, TCheckBox
+//   Buttons.h   TBitBtn (Kind: bkOK, bkCancel, bkClose …)
 //   ExtCtrls.h  TPanel, TShape, TImage, TTimer, TRadioGroup, TLabeledEdit, TScrollBox
 //   ComCtrls.h  TPageControl, TTabSheet, TStatusBar, TProgressBar, TTrackBar, TUpDown
 //   Grids.h     TStringGrid
@@ -48,6 +50,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Grids.h"

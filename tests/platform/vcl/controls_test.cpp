@@ -565,3 +565,56 @@ TEST_F(ControlsTest, ChildrenWithParentFontFollowALaterFontChange)
     later->SetParent(panel);
     EXPECT_EQ(later->Font()->Height(), -12);
 }
+
+TEST_F(ControlsTest, OwnerDrawnListBoxPaintsThroughOnDrawItem)
+{
+    auto* l = Make<TListBox>();
+    l->SetBounds(0, 0, 80, 60);
+    l->SetStyle(lbOwnerDrawFixed);
+    l->SetItemHeight(16);
+    l->Items()->Add("Fe");
+    l->Items()->Add("O");
+    std::vector<int> drawn;
+    l->OnDrawItem = [&](TWinControl* control, int index, TRect r, TOwnerDrawState) {
+        EXPECT_EQ(control, l);
+        drawn.push_back(index);
+        TCanvas* c = l->Canvas();
+        c->Brush()->SetColor(index == 0 ? clRed : clBlue);
+        c->FillRect(r);
+    };
+    form->Show();
+    QImage shot = l->Widget()->grab().toImage();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), 0), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), 1), drawn.end());
+    bool red = false, blue = false;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            QColor px = shot.pixelColor(x, y);
+            red = red || (px.red() > 200 && px.blue() < 50 && px.green() < 50);
+            blue = blue || (px.blue() > 200 && px.red() < 50 && px.green() < 50);
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(blue);
+}
+
+TEST_F(ControlsTest, BitBtnKinds)
+{
+    auto* close = Make<TBitBtn>();
+    close->SetKind(bkClose);
+    close->SetCaption("Close(&C)");
+    int clicks = 0;
+    close->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    close->Click();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(clicks, 0);
+
+    auto* ok = Make<TBitBtn>();
+    ok->SetKind(bkOK);
+    EXPECT_EQ(ok->Caption(), "OK");
+    answers().Modal([&](TForm*) {
+        ok->Click();
+        return mrNone;
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+}
