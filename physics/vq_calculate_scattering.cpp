@@ -81,6 +81,8 @@ int VqCalculateScattering::GetPartialWaveCount(long double E) const
 {
     const long double R = Func.GetMuffinTinRadius();
     if (R > 4e-10L) throw std::logic_error("MUFFINTIN SIZE IS TOO LARGE");
+    // No wave number (and no partial-wave count) without a positive kinetic energy.
+    if (!(E > 0.0L) || !std::isfinite(E)) throw std::logic_error("Kinetic energy is not deined");
     VqFreeElectron electron;
     electron.SetKineticEnergy(E);
     const long double k = electron.GetWaveNumber();

@@ -42,7 +42,8 @@ public:
     void InitPotential(const std::string& atomName, VqMapAPotential& map);
     // L = GetPartialWaveCount(E), then LnInsideCalculate00(E, L).
     void SolveInside(long double E, int& L_out);
-    // L = int(k R + π); a muffin-tin radius above 4e-10 m throws "MUFFINTIN SIZE IS TOO LARGE".
+    // L = int(k R + π); a muffin-tin radius above 4e-10 m throws "MUFFINTIN SIZE IS TOO LARGE",
+    // an energy that is not positive "Kinetic energy is not deined".
     int GetPartialWaveCount(long double E) const;
     void LnInsideCalculate00(long double E, int L_count);
     // P = r^l f and dP/dx = r^l (f' + l f).

@@ -148,6 +148,9 @@ TEST(RadialSolver, MuffinTinAbove4AngstromFailsBeforeIntegration)
     }
     EXPECT_TRUE(s.LnX.empty());
     EXPECT_FALSE(s.InsideSolved);
+
+    map.at("X").r.back() = 1.5e-10L;
+    for (long double E : {0.0L, -10.0L}) EXPECT_THROW(s.SolveInside(E, L), std::logic_error);
 }
 
 TEST(RadialSolver, RefusesMissingOrTooShortCurvesAndStepsOutOfOrder)
