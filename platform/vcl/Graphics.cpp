@@ -88,12 +88,17 @@ QStringList JapaneseSubstitutes(const String& name)
 
 TFont::TFont() : name_("Tahoma") {}
 
-int TFont::Height() const { return -(size_ * kPixelsPerInch + 36) / 72; }
+int TFont::Height() const
+{
+    if (heightPx_ != 0) return heightPx_;
+    return -(size_ * kPixelsPerInch + 36) / 72;
+}
 
 void TFont::SetHeight(int h)
 {
     int px = h < 0 ? -h : h;
     size_ = (px * 72 + kPixelsPerInch / 2) / kPixelsPerInch;
+    heightPx_ = h;
     Changed();
 }
 
@@ -102,6 +107,8 @@ void TFont::Assign(const TFont* o)
     if (!o || o == this) return;
     name_ = o->name_;
     size_ = o->size_;
+    heightPx_ = o->heightPx_;
+    orientation_ = o->orientation_;
     style_ = o->style_;
     color_ = o->color_;
     pitch_ = o->pitch_;
@@ -114,7 +121,18 @@ QFont TFont::ToQFont() const
     QFont f;
     f.setFamilies(QStringList{QString::fromStdString(name_)} + JapaneseSubstitutes(name_));
     f.setStyleHint(KindOf(name_, pitch_));
-    if (size_ > 0) f.setPointSize(size_);
+    if (heightPx_ < 0) {
+        f.setPixelSize(-heightPx_);
+    } else if (heightPx_ > 0) {
+        // A cell height: the em size whose ascent + descent make it.
+        QFont probe = f;
+        probe.setPixelSize(100);
+        QFontMetrics fm(probe);
+        int cell = fm.ascent() + fm.descent();
+        f.setPixelSize(std::max(1, cell > 0 ? (heightPx_ * 100 + cell / 2) / cell : heightPx_));
+    } else if (size_ > 0) {
+        f.setPointSize(size_);
+    }
     f.setBold(style_ & fsBold);
     f.setItalic(style_ & fsItalic);
     f.setUnderline(style_ & fsUnderline);
@@ -125,7 +143,9 @@ QFont TFont::ToQFont() const
 void TFont::FromQFont(const QFont& f)
 {
     name_ = f.family().toStdString();
+    heightPx_ = 0;
     if (f.pointSize() > 0) size_ = f.pointSize();
+    else if (f.pixelSize() > 0) SetHeight(-f.pixelSize());
     style_ = (f.bold() ? unsigned(fsBold) : 0u) | (f.italic() ? unsigned(fsItalic) : 0u) |
              (f.underline() ? unsigned(fsUnderline) : 0u) | (f.strikeOut() ? unsigned(fsStrikeOut) : 0u);
     Changed();
@@ -263,8 +283,17 @@ void TCanvas::TextOut(int x, int y, const String& text)
 {
     QString t = QString::fromStdString(text);
     int w = TextWidth(text);
+    int escapement = font_->Orientation();
     Paint([&](QPainter& p) {
-        QFontMetrics fm(p.font());
+        QFontMetrics fm(p.font(), p.device());
+        if (escapement != 0) {
+            // Rotated about the text's top-left corner, counter-clockwise; no background.
+            p.translate(x, y);
+            p.rotate(-escapement / 10.0);
+            p.setPen(vcl::ToQColor(font_->Color()));
+            p.drawText(0, fm.ascent(), t);
+            return;
+        }
         if (brush_->Style() != bsClear) p.fillRect(QRect(x, y, fm.horizontalAdvance(t), fm.height()), p.brush());
         p.setPen(vcl::ToQColor(font_->Color()));
         p.drawText(x, y + fm.ascent(), t);
@@ -279,22 +308,32 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const String& text)
         QRect clip(r.Left, r.Top, r.Width(), r.Height());
         if (brush_->Style() != bsClear) p.fillRect(clip, p.brush());
         p.setClipRect(clip);
-        QFontMetrics fm(p.font());
+        QFontMetrics fm(p.font(), p.device());
         p.setPen(vcl::ToQColor(font_->Color()));
         p.drawText(x, y + fm.ascent(), t);
     });
 }
 
+namespace {
+// Metrics on the device the canvas draws on (a printer page has its own resolution).
+QFontMetrics MetricsOn(const QFont& f, QPainter* persistent, QImage* image)
+{
+    if (persistent && persistent->device()) return QFontMetrics(f, persistent->device());
+    if (image && !image->isNull()) return QFontMetrics(f, image);
+    return QFontMetrics(f);
+}
+}
+
 int TCanvas::TextWidth(const String& text) const
 {
-    QFontMetrics fm(font_->ToQFont());
+    QFontMetrics fm = MetricsOn(font_->ToQFont(), painter_ ? painter_() : nullptr, Image());
     return fm.horizontalAdvance(QString::fromStdString(text));
 }
 
 int TCanvas::TextHeight(const String& text) const
 {
     (void)text;
-    QFontMetrics fm(font_->ToQFont());
+    QFontMetrics fm = MetricsOn(font_->ToQFont(), painter_ ? painter_() : nullptr, Image());
     return fm.height();
 }
 

@@ -59,15 +59,18 @@ protected:
 };
 
 // Font: Name is the face asked for; a face the machine lacks falls back through fontconfig to an
-// installed face of the same kind (serif, sans, fixed). Size is in points, Height in pixels
-// (negative: character height without internal leading, as the class library).
+// installed face of the same kind (serif, sans, fixed). Size is in points; Height is in pixels of
+// the device drawn on, as the class library's: negative = character height (the em size),
+// positive = cell height (ascent + descent). A font set by Height keeps that pixel height;
+// Size() then reports the points it makes at 96 dots per inch. Orientation is the escapement in
+// tenths of a degree, counter-clockwise (rotated text).
 class TFont : public TGraphicsObject {
 public:
     TFont();
     String Name() const { return name_; }
     void SetName(const String& n) { name_ = n; Changed(); }
     int Size() const { return size_; }
-    void SetSize(int s) { size_ = s; Changed(); }
+    void SetSize(int s) { size_ = s; heightPx_ = 0; Changed(); }
     int Height() const;
     void SetHeight(int h);
     TFontStyles Style() const { return style_; }
@@ -76,6 +79,8 @@ public:
     void SetColor(TColor c) { color_ = c; Changed(); }
     TFontPitch Pitch() const { return pitch_; }
     void SetPitch(TFontPitch p) { pitch_ = p; Changed(); }
+    int Orientation() const { return orientation_; }
+    void SetOrientation(int tenthsOfDegree) { orientation_ = tenthsOfDegree; Changed(); }
     int Charset() const { return charset_; }
     void SetCharset(int c) { charset_ = c; }
     void Assign(const TFont* other);
@@ -85,6 +90,8 @@ public:
 private:
     String name_;
     int size_ = 8;
+    int heightPx_ = 0;   // 0: the size in points rules
+    int orientation_ = 0;
     TFontStyles style_ = 0;
     TColor color_ = clWindowText;
     TFontPitch pitch_ = fpDefault;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -194,6 +195,24 @@ String FormatFloat(const String& format, double value)
         if (!s.empty() && s.back() == '.') s.pop_back();
     }
     return s;
+}
+
+String Sprintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    String out;
+    if (n > 0) {
+        out.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(out.data(), out.size(), format, args);
+        out.resize(static_cast<size_t>(n));
+    }
+    va_end(args);
+    return out;
 }
 
 String Trim(const String& s)

@@ -30,6 +30,8 @@ String FloatToStr(double value);          // shortest form with 15 significant d
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
 String FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 String FormatFloat(const String& format, double value);   // '0', '#', '.', 'E+' patterns
+// printf-style formatting into a String (the class library's AnsiString::sprintf).
+String Sprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 String Trim(const String& s);
 String UpperCase(const String& s);
 String LowerCase(const String& s);

@@ -316,6 +316,8 @@ TEST(SysUtils, FloatTextsAndFileNames)
     EXPECT_EQ(FormatFloat("0.000", 2.5), "2.500");
     EXPECT_EQ(FormatFloat("0.00E+00", 12345.0), "1.23E+04");
     EXPECT_EQ(IntToStr(-12), "-12");
+    EXPECT_EQ(Sprintf("%ld/%ld", 37L, 120L), "37/120");
+    EXPECT_EQ(Sprintf("%s", String(300, 'x').c_str()).size(), 300u);
     EXPECT_EQ(Trim("  a b \t"), "a b");
 
     EXPECT_EQ(ExtractFileName("/a/b/c.xml"), "c.xml");
@@ -439,4 +441,40 @@ TEST(Canvas, XorPenDrawsAndErases)
         c->LineTo(9, 4);
         EXPECT_EQ(c->Pixels(5, 4), clBlack) << pf;
     }
+}
+
+TEST(Canvas, FontHeightsInPixelsAndRotatedText)
+{
+    TBitmap bmp;
+    bmp.SetSize(120, 120);
+    TCanvas* c = bmp.Canvas();
+    c->Font()->SetName("Times New Roman");
+    c->Font()->SetHeight(-12);   // character height
+    EXPECT_EQ(c->Font()->ToQFont().pixelSize(), 12);
+    EXPECT_EQ(c->Font()->Height(), -12);
+    EXPECT_EQ(c->Font()->Size(), 9);
+    c->Font()->SetHeight(13);    // cell height
+    EXPECT_NEAR(c->TextHeight("Ag"), 13, 1);
+    c->Font()->SetSize(10);      // points again
+    EXPECT_EQ(c->Font()->Height(), -13);
+
+    c->Font()->SetHeight(-14);
+    c->Font()->SetOrientation(900);
+    c->Brush()->SetStyle(bsClear);
+    int w = c->TextWidth("HHHHHH");
+    c->TextOut(20, 100, "HHHHHH");   // reads upwards from its lower-left corner
+    int top = 120, bottom = -1, left = 120, right = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (GetRValue(c->Pixels(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_LE(bottom, 100);
+    EXPECT_NEAR(100 - top, w, 3);
+    EXPECT_GE(left, 20);
+    EXPECT_LE(right, 20 + 16);
 }
