@@ -4,6 +4,7 @@
 #include "platform/host/host_model.h"
 #include "platform/vcl/Graphics.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -131,4 +132,15 @@ void ImageView::leaveEvent(QEvent* e)
 {
     if (OnPixel) OnPixel(std::string());
     QWidget::leaveEvent(e);
+}
+
+void ImageView::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (editor_.Dragging()) return;
+    const ViewMapping m = Mapping();
+    const int hit = editor_.HitTest(m.ToImage(e->pos()), kGrabPixels / m.Zoom());
+    if (hit < 0) return;
+    model_.SetSelectedObject(window_, hit);
+    Edited();
+    if (OnObjectMenu) OnObjectMenu(e->globalPos());
 }

@@ -29,6 +29,8 @@ public:
     std::function<void(const std::string&)> OnPixel;
     // The selection or an object changed through the mouse.
     std::function<void()> OnEdited;
+    // The right button was pressed on an object (now selected); global screen position.
+    std::function<void(QPoint global)> OnObjectMenu;
 
     // The pixel text of widget point p.
     std::string PixelText(QPointF p) const;
@@ -39,6 +41,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void Edited();

@@ -89,18 +89,18 @@ MainWindow::~MainWindow()
 
 void MainWindow::BuildMenus()
 {
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = fileMenu_ = menuBar()->addMenu("&File");
     QAction* open = file->addAction("&Open...", this, [this] { OpenWithDialog(); });
     open->setShortcut(QKeySequence::Open);
     QAction* save = file->addAction("Save &As...", this, [this] { SaveWithDialog(); });
     save->setShortcut(QKeySequence::SaveAs);
     QAction* close = file->addAction("&Close", this, [this] { CloseHostWindow(ActiveWindow()); });
     close->setShortcut(QKeySequence::Close);
-    file->addSeparator();
+    exitSeparator_ = file->addSeparator();
     QAction* quit = file->addAction("E&xit", this, [this] { this->close(); });
     quit->setShortcut(QKeySequence::Quit);
 
-    QMenu* edit = menuBar()->addMenu("&Edit");
+    QMenu* edit = editMenu_ = menuBar()->addMenu("&Edit");
     tools_ = new QActionGroup(this);
     const struct {
         EditTool tool;
@@ -122,7 +122,7 @@ void MainWindow::BuildMenus()
     del->setShortcut(QKeySequence::Delete);
     edit->addAction("Line &Colour...", this, [this] { ChooseLineColor(); });
 
-    QMenu* view = menuBar()->addMenu("&View");
+    QMenu* view = viewMenu_ = menuBar()->addMenu("&View");
     view->addAction("Zoom &In", QKeySequence::ZoomIn, this, [this] { Zoom(+1); });
     view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { Zoom(-1); });
     view->addAction("&Actual Size", QKeySequence("Ctrl+0"), this, [this] { Zoom(0); });
@@ -161,6 +161,11 @@ void MainWindow::FillWindowMenu()
     windowMenu_->clear();
     windowMenu_->addAction("&Cascade", area_, &QMdiArea::cascadeSubWindows);
     windowMenu_->addAction("&Tile", area_, &QMdiArea::tileSubWindows);
+    std::vector<QAction*> added;  // owned by the menu: cleared with it at the next showing
+    for (const PluginMenu& p : windowPlan_) {
+        windowMenu_->addSeparator();
+        AddPluginNodes(windowMenu_, p, nullptr, added);
+    }
     windowMenu_->addSeparator();
     const int current = model_.GetCurrentWindow();
     int n = 0;
@@ -186,6 +191,47 @@ int MainWindow::LoadPlugins(const std::string& folder)
     return loaded;
 }
 
+QMenu* MainWindow::HostMenuNamed(const std::string& category) const
+{
+    if (category == "File") return fileMenu_;
+    if (category == "Edit") return editMenu_;
+    if (category == "View") return viewMenu_;
+    if (category == "Window") return windowMenu_;
+    return nullptr;
+}
+
+QMenu* MainWindow::PluginMenuOf(const std::string& category) const
+{
+    for (const PluginMenu& p : PlanPluginMenus(loader_.GetMenuEntries())) {
+        if (p.title != category) continue;
+        if (QMenu* host = HostMenuNamed(category)) return host;
+        for (QMenu* m : pluginMenus_)
+            if (m->title() == QString::fromStdString(MenuText(category))) return m;
+    }
+    return nullptr;
+}
+
+void MainWindow::AddPluginNodes(QMenu* menu, const PluginMenu& plan, QAction* before, std::vector<QAction*>& added)
+{
+    auto entryAction = [this](const std::string& title, int entry, QObject* parent) {
+        auto* a = new QAction(Q(MenuText(title)), parent);
+        connect(a, &QAction::triggered, this, [this, entry] { RunEntry(entry); });
+        return a;
+    };
+    for (const PluginMenuNode& node : plan.nodes) {
+        if (node.entry >= 0) {
+            QAction* a = entryAction(node.title, node.entry, menu);
+            menu->insertAction(before, a);
+            added.push_back(a);
+            continue;
+        }
+        auto* sub = new QMenu(Q(MenuText(node.title)), menu);
+        for (const PluginMenuItem& item : node.items) sub->addAction(entryAction(item.title, item.entry, sub));
+        menu->insertMenu(before, sub);
+        added.push_back(sub->menuAction());
+    }
+}
+
 void MainWindow::BuildPluginMenus()
 {
     for (QMenu* m : pluginMenus_) {
@@ -193,24 +239,31 @@ void MainWindow::BuildPluginMenus()
         m->deleteLater();
     }
     pluginMenus_.clear();
-    const auto plan = PlanPluginMenus(loader_.GetMenuEntries());
-    for (const PluginMenu& p : plan) {
-        auto* menu = new QMenu(Q(MenuText(p.title)), this);
-        for (const PluginMenuNode& node : p.nodes) {
-            if (node.entry >= 0) {
-                const int entry = node.entry;
-                menu->addAction(Q(MenuText(node.title)), this, [this, entry] { RunEntry(entry); });
-                continue;
-            }
-            QMenu* sub = menu->addMenu(Q(MenuText(node.title)));
-            for (const PluginMenuItem& item : node.items) {
-                const int entry = item.entry;
-                sub->addAction(Q(MenuText(item.title)), this, [this, entry] { RunEntry(entry); });
-            }
-        }
-        menuBar()->insertMenu(pluginAnchor_, menu);
-        pluginMenus_.push_back(menu);
+    for (QAction* a : mergedActions_) {
+        if (QMenu* sub = a->menu()) sub->deleteLater();
+        else a->deleteLater();
+        for (QMenu* host : {fileMenu_, editMenu_, viewMenu_}) host->removeAction(a);
     }
+    mergedActions_.clear();
+    windowPlan_.clear();
+
+    for (const PluginMenu& p : PlanPluginMenus(loader_.GetMenuEntries())) {
+        QMenu* host = HostMenuNamed(p.title);
+        if (host == windowMenu_) {
+            windowPlan_.push_back(p);
+        } else if (host) {
+            QAction* before = host == fileMenu_ ? exitSeparator_ : nullptr;
+            mergedActions_.push_back(host->insertSeparator(before));
+            AddPluginNodes(host, p, before, mergedActions_);
+        } else {
+            auto* menu = new QMenu(Q(MenuText(p.title)), this);
+            std::vector<QAction*> added;
+            AddPluginNodes(menu, p, nullptr, added);
+            menuBar()->insertMenu(pluginAnchor_, menu);
+            pluginMenus_.push_back(menu);
+        }
+    }
+    FillWindowMenu();
 }
 
 bool MainWindow::RunEntry(int entry)
@@ -339,6 +392,7 @@ void MainWindow::AddSubWindow(int window)
     content->View()->Editor().SetTool(tool_);
     content->View()->OnPixel = [this](const std::string& text) { pixel_->setText(Q(text)); };
     content->View()->OnEdited = [this] { SyncEditControls(); };
+    content->View()->OnObjectMenu = [this](QPoint global) { ShowObjectMenu(global); };
     auto* sub = new HostSubWindow;
     sub->setWidget(content);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -450,6 +504,19 @@ bool MainWindow::ChooseLineColor()
     dialog.SetColor(model_.GetObjects(w->Window())[static_cast<size_t>(line)].color);
     if (!dialog.Execute()) return false;
     return w->View()->Editor().SetSelectedLineColor(dialog.Color());
+}
+
+void MainWindow::ShowObjectMenu(QPoint global)
+{
+    if (objectMenu_) objectMenu_->close();
+    ImageWindow* w = ActiveImageWindow();
+    if (!w) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction("&Delete Object", this, [this] { DeleteSelectedObject(); });
+    if (w->View()->Editor().SelectedLine() >= 0) menu->addAction("Line &Colour...", this, [this] { ChooseLineColor(); });
+    objectMenu_ = menu;
+    menu->popup(global);
 }
 
 bool MainWindow::DeleteSelectedObject()

@@ -6,8 +6,10 @@
 #pragma once
 
 #include "platform/host/app/object_editor.h"
+#include "platform/host/app/plugin_menus.h"
 
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 
 #include <map>
@@ -23,7 +25,6 @@ class QDoubleSpinBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
 
 class MainWindow : public QMainWindow {
 public:
@@ -52,8 +53,12 @@ public:
     int ActiveWindow() const;
     QMdiArea* Area() const { return area_; }
 
-    // The plug-in menus in menu-bar order.
+    // The plug-in menus of their own, in menu-bar order. A category named like one of the host's
+    // menus ("File", "Edit", "View", "Window") is filed into that menu instead.
     const std::vector<QMenu*>& PluginMenus() const { return pluginMenus_; }
+    // The menu that holds a category's entries (null: no such category).
+    QMenu* PluginMenuOf(const std::string& category) const;
+    QMenu* FileMenu() const { return fileMenu_; }
     QMenu* WindowMenu() const { return windowMenu_; }
     QAction* ToolAction(EditTool tool) const;
     void SetTool(EditTool tool);
@@ -62,6 +67,8 @@ public:
     bool ChooseLineColor();
     bool DeleteSelectedObject();
     void Zoom(int direction);  // +1 in, -1 out, 0 actual size
+    // The menu shown last for an object (right button), while it is open.
+    QMenu* ObjectMenu() const { return objectMenu_; }
 
     // Shows the plug-in failures the loader recorded since the last report.
     void ReportPluginErrors();
@@ -72,6 +79,9 @@ protected:
 private:
     void BuildMenus();
     void BuildPluginMenus();
+    QMenu* HostMenuNamed(const std::string& category) const;
+    // Adds the category's entries to the menu in front of before (null: at the end).
+    void AddPluginNodes(QMenu* menu, const PluginMenu& plan, QAction* before, std::vector<QAction*>& added);
     void FillWindowMenu();
     void OnViewNotice(int window);
     void AddSubWindow(int window);
@@ -79,6 +89,7 @@ private:
     void FitSubWindow(QMdiSubWindow* sub);
     void OnActivated(QMdiSubWindow* sub);
     void SyncEditControls();
+    void ShowObjectMenu(QPoint global);
     ImageWindow* ActiveImageWindow() const;
     void ShowError(const std::string& text);
 
@@ -87,11 +98,18 @@ private:
     QMdiArea* area_ = nullptr;
     std::map<int, QPointer<QMdiSubWindow>> subs_;
     std::vector<QMenu*> pluginMenus_;
+    std::vector<QAction*> mergedActions_;  // plug-in entries filed into the host's menus
+    std::vector<PluginMenu> windowPlan_;  // the "Window" category, added at each showing
+    QMenu* fileMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* exitSeparator_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QAction* pluginAnchor_ = nullptr;  // plug-in menus go in front of it
     QActionGroup* tools_ = nullptr;
     std::map<EditTool, QAction*> toolActions_;
     QAction* attributesAction_ = nullptr;
+    QPointer<QMenu> objectMenu_;
     QDoubleSpinBox* lineWidth_ = nullptr;
     QLabel* pixel_ = nullptr;
     QLabel* zoomLabel_ = nullptr;

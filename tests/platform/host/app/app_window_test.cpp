@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -122,10 +124,9 @@ TEST_F(AppWindowTest, StartsLoadsThePluginsAndFilesTheirEntriesUnderTheirCategor
     ASSERT_FALSE(entries.empty());
     for (const PluginMenuEntry& e : entries) {
         SCOPED_TRACE(e.title);
-        QMenu* menu = nullptr;
-        for (QMenu* m : window.PluginMenus())
-            if (m->title() == QString::fromStdString(e.category)) menu = m;
+        QMenu* menu = window.PluginMenuOf(e.category);
         ASSERT_NE(menu, nullptr) << e.category;
+        EXPECT_EQ(menu->title().remove('&'), QString::fromStdString(e.category));
         if (!e.subCategory.empty()) {
             QAction* sub = FindAction(menu, QString::fromStdString(e.subCategory));
             ASSERT_TRUE(sub && sub->menu());
@@ -140,12 +141,47 @@ TEST_F(AppWindowTest, StartsLoadsThePluginsAndFilesTheirEntriesUnderTheirCategor
         ASSERT_NE(holography, nullptr);
         EXPECT_NE(FindAction(holography, "ZORV (Simulation for holography)"), nullptr);
     }
-    // The plug-in menus stand between View and Window.
+    // The plug-in menus of their own stand between View and Window.
     const auto bar = window.menuBar()->actions();
     ASSERT_EQ(bar.size(), static_cast<qsizetype>(4 + window.PluginMenus().size()));
     EXPECT_EQ(bar[2]->text(), "&View");
     EXPECT_EQ(bar[3], window.PluginMenus().front()->menuAction());
     EXPECT_EQ(bar.back(), window.WindowMenu()->menuAction());
+}
+
+TEST_F(AppWindowTest, CategoriesNamedLikeTheHostsMenusAreFiledIntoThem)
+{
+    EXPECT_EQ(window.LoadPlugins(PEXA_TEST_PLUGIN_DIR), 1);
+    EXPECT_TRUE(window.PluginMenus().empty());
+    // "File": in the File menu, in front of Exit; the sub-category is a sub-menu there.
+    QMenu* file = window.FileMenu();
+    EXPECT_EQ(window.PluginMenuOf("File"), file);
+    const auto items = file->actions();
+    const auto open = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text() == "Open Test"; });
+    const auto exit = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text() == "E&xit"; });
+    ASSERT_NE(open, items.end());
+    ASSERT_NE(exit, items.end());
+    EXPECT_LT(open, exit);
+    QAction* sub = FindAction(file, "Export Images");
+    ASSERT_TRUE(sub && sub->menu());
+    EXPECT_NE(FindAction(sub->menu(), "Export Test"), nullptr);
+    // "Window": in the Window menu, also after the menu is filled again for showing.
+    EXPECT_EQ(window.PluginMenuOf("Window"), window.WindowMenu());
+    emit window.WindowMenu()->aboutToShow();
+    emit window.WindowMenu()->aboutToShow();
+    QAction* profile = FindAction(window.WindowMenu(), "Line profile");
+    ASSERT_NE(profile, nullptr);
+    profile->trigger();
+    Pump();
+    ASSERT_EQ(model.GetWindowList().size(), 1u);
+    EXPECT_EQ(model.GetTitle(model.GetWindowList()[0]), "run 0");
+    // The new window is in the list below the plug-in's entry.
+    emit window.WindowMenu()->aboutToShow();
+    EXPECT_NE(FindAction(window.WindowMenu(), "&1 run 0"), nullptr);
+    EXPECT_NE(FindAction(window.WindowMenu(), "Line profile"), nullptr);
+    FindAction(sub->menu(), "Export Test")->trigger();
+    Pump();
+    EXPECT_EQ(model.GetTitle(model.GetWindowList().back()), "run 2");
 }
 
 TEST_F(AppWindowTest, OpeningATiffAndAnXmlMatrixFileMakesWindowsWithThoseImages)
@@ -258,6 +294,26 @@ TEST_F(AppWindowTest, ALineDrawnWithTheMouseIsInTheModelWithItsEnds)
     EXPECT_EQ(model.GetObjects(w)[0].x2, 15);
     EXPECT_TRUE(window.DeleteSelectedObject());
     EXPECT_TRUE(model.GetObjects(w).empty());
+
+    // The right button on a line selects it and offers to delete it.
+    model.AddLine(w, 1, 1, 18, 1);
+    model.SetSelectedObject(w, -1);
+    const QPointF on = view->Mapping().ToWidget(QPointF(9, 1));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, on.toPoint(), view->mapToGlobal(on.toPoint()));
+    QApplication::sendEvent(view, &menuEvent);
+    EXPECT_EQ(model.GetSelectedObject(w), 0);
+    ASSERT_NE(window.ObjectMenu(), nullptr);
+    QAction* remove = FindAction(window.ObjectMenu(), "&Delete Object");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_NE(FindAction(window.ObjectMenu(), "Line &Colour..."), nullptr);
+    remove->trigger();
+    EXPECT_TRUE(model.GetObjects(w).empty());
+    window.ObjectMenu()->close();
+    // Off every object there is no menu.
+    Pump();
+    QContextMenuEvent offEvent(QContextMenuEvent::Mouse, on.toPoint(), view->mapToGlobal(on.toPoint()));
+    QApplication::sendEvent(view, &offEvent);
+    EXPECT_EQ(window.ObjectMenu(), nullptr);
     Pump();
     EXPECT_FALSE(width->isEnabled());
     EXPECT_FALSE(window.ChooseLineColor());  // no line: the user is told
@@ -333,6 +389,26 @@ TEST_F(AppWindowTest, PluginsGetTheirEventsFromTheEventLoopAndTheirFailuresAreRe
     EXPECT_FALSE(loader.Run(0));  // nothing runs after the release
 }
 #endif
+
+TEST_F(AppWindowTest, EveryEntryOfTheRealPluginsRunsAndIsReleased)
+{
+    window.LoadPlugins(BinaryDir() + "/bin/plugins");
+    const std::string dir = apptest::ScratchDir("window_run");
+    const int w = window.OpenFile(WriteTiff(dir, 6, 4));
+    Pump();
+    // Dialogs and modal forms are answered Cancel; nothing a plug-in does may end the host.
+    for (int entry = 0; entry < static_cast<int>(loader.GetMenuEntries().size()); ++entry) {
+        SCOPED_TRACE(loader.GetMenuEntries()[static_cast<size_t>(entry)].title);
+        EXPECT_TRUE(window.RunEntry(entry));
+        Pump();
+        EXPECT_FALSE(Told("A plug-in failed"));
+    }
+    EXPECT_TRUE(model.IsWindow(w));
+    window.Shutdown();
+    Pump();
+    EXPECT_FALSE(Told("A plug-in failed"));
+    EXPECT_TRUE(window.FindWindow(w));
+}
 
 TEST_F(AppWindowTest, AClosedWindowIsNoLongerSelectable)
 {
@@ -431,6 +507,7 @@ TEST_F(AppWindowTest, PictureOfTheMainWindowWithAnImageAndALine)
         for (int c = 0; c < 64; ++c)
             m.GetData()[r * 64 + c] = static_cast<float>(r + 8 * std::sin(c / 6.0) * std::cos(r / 5.0));
     SaveHostImageFile(dir + "pattern.xml", m);
+    window.LoadPlugins(BinaryDir() + "/bin/plugins");
     window.resize(900, 640);
     window.show();
     const int w = window.OpenFile(dir + "pattern.xml");
