@@ -13,7 +13,9 @@
 #include "zorv2/engine/VqDocCalcPotential.h"
 #include "zorv2/engine/VqDocInitialState.h"
 #include "zorv2/engine/VqDocPhoton.h"
+#include "zorv2/engine/VqDocScattering.h"
 #include "zorv2/engine/VqFinalState.h"
+#include "zorv2/engine/VqScatteringPhaseShift.h"
 
 class VqPexaHost;
 
@@ -28,6 +30,8 @@ public:
     VqDocCluster* GetCluster() { return &cluster; }
     VqDocFinalState* GetFinalState() { return &finalState; }
     VqDocKineticEnergy* GetKineticEnergy() { return &kineticEnergy; }
+    VqDocScatteringPhaseShift* GetScatteringPhaseShift() { return &scatteringPhaseShift; }
+    VqDocScattering* GetScattering() { return &scattering; }
     VqCreateCrystalStructure* GetCreateCrystalStructure() { return &createCrystalStructure; }
     VqDocCalcPotential* GetCalcPotential() { return &calcPotential; }
     VqDocInitialState* GetInitialState() { return &initialState; }
@@ -40,6 +44,8 @@ private:
     VqDocCluster cluster;
     VqDocFinalState finalState;
     VqDocKineticEnergy kineticEnergy;
+    VqDocScatteringPhaseShift scatteringPhaseShift;
+    VqDocScattering scattering;
     VqCreateCrystalStructure createCrystalStructure;
     VqDocCalcPotential calcPotential;
     VqDocInitialState initialState;

@@ -1,0 +1,133 @@
+// Phase shifts against values this code did not produce: the hard-sphere limit
+// tan delta_l = j_l(ka) / y_l(ka), the zero potential, and the Cu atom (Slater orbitals), whose
+// shifts die out for l well above k r_MT and whose d wave resonates at low energy.
+#include "zorv2/engine/VqScatteringPhaseShift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine_test_potentials.h"
+#include "zorv2/engine/VqNotifyTerminate.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr long double kAngstrom = 1e-10L;
+
+// k in 1/m of an electron of E eV (2 m_e and 1/hbar of the system's constants).
+double WaveNumber(double E) { return std::sqrt(1.82187794e-30 * E * 1.60217733e-19) * 9.482513906126765e33; }
+
+// Difference of two angles in degrees modulo 180, in (-90, 90].
+double ModPi(double d)
+{
+    d = std::fmod(d, 180.0);
+    if (d > 90) d -= 180;
+    if (d <= -90) d += 180;
+    return d;
+}
+
+VqScatteringPhaseShift Compute(VqMapAPotential& map, const std::string& name, long double E,
+                               long double minDeg, long double eps = 1e-6L)
+{
+    VqScatteringPhaseShift record;
+    record.Ek_eV = E;
+    record.AtomName = name;
+    record.MinPhaseShift = minDeg;
+    record.EPS = eps;
+    VqNotifyTerminateDummy never;
+    CalculateOnePhaseShift(record, never, map);
+    return record;
+}
+
+// Counts IsTerminated calls and stops after a given number.
+class StopAfter : public VqNotifyTerminate {
+public:
+    explicit StopAfter(int n) : left(n) {}
+    bool IsTerminated() override { ++calls; return left-- <= 0; }
+    int left;
+    int calls = 0;
+};
+
+}  // namespace
+
+TEST(PhaseShiftTest, HardSphereLimit)
+{
+    const long double a = 1.0L * kAngstrom, rMT = 2.0L * kAngstrom;
+    VqMapAPotential map;
+    map.Add(MakeSteepSphere("HS", a, rMT, 1e6L, 0.001L * kAngstrom));
+    for (double E : {25.0, 100.0}) {
+        const double ka = WaveNumber(E) * static_cast<double>(a);
+        const VqScatteringPhaseShift record = Compute(map, "HS", E, 0.0L, 1e-5L);
+        const int n = record.PhaseShiftValue.GetVectorSize();
+        ASSERT_EQ(n, static_cast<int>(WaveNumber(E) * static_cast<double>(rMT) + kPi));
+        ASSERT_EQ(record.L, n);
+        // The finite height (kappa a ~ 500) and the edge width move delta by less than 0.3
+        // degrees at these energies.
+        const double tolerance = 0.35;
+        for (int l = 0; l < n; ++l) {
+            SCOPED_TRACE(testing::Message() << "E=" << E << " l=" << l);
+            const double expected = std::atan(std::sph_bessel(l, ka) / std::sph_neumann(l, ka)) * 180 / kPi;
+            const double delta = static_cast<double>(record.PhaseShiftValue[l]);
+            EXPECT_NEAR(ModPi(delta - expected), 0.0, tolerance);
+            // exp(2i delta) - 1 of the same delta.
+            const std::complex<long double> t = record.Exp2iDeltaMinus1[l];
+            EXPECT_NEAR(static_cast<double>(std::abs(t + 1.0L)), 1.0, 1e-12);
+            EXPECT_NEAR(ModPi(static_cast<double>(std::arg(t + 1.0L)) * 90 / kPi - delta), 0.0, 1e-9);
+        }
+    }
+}
+
+TEST(PhaseShiftTest, ZeroPotentialGivesZeroShifts)
+{
+    VqMapAPotential map;
+    map.Add(MakeCurve("Zero", 1e-14L, 1.5L * kAngstrom, 200, [](long double) { return 0.0L; }));
+    for (double E : {10.0, 300.0}) {
+        const VqScatteringPhaseShift record = Compute(map, "Zero", E, 0.0L);
+        ASSERT_GT(record.PhaseShiftValue.GetVectorSize(), 2);
+        for (int l = 0; l < record.PhaseShiftValue.GetVectorSize(); ++l)
+            EXPECT_NEAR(static_cast<double>(record.PhaseShiftValue[l]), 0.0, 1e-4) << "E=" << E << " l=" << l;
+    }
+}
+
+TEST(PhaseShiftTest, CopperShiftsDieOutAndTheDWaveResonates)
+{
+    const long double rMT = 1.278L * kAngstrom;
+    VqMapAPotential map;
+    map.Add(MakeSlaterAtom("Cu", 29, rMT));
+
+    // Well above k r_MT the centrifugal barrier keeps the wave out of the atom.
+    const double E = 200;
+    const VqScatteringPhaseShift all = Compute(map, "Cu", E, 0.0L);
+    const double kr = WaveNumber(E) * static_cast<double>(rMT);
+    const int n = all.PhaseShiftValue.GetVectorSize();
+    ASSERT_GT(n, kr + 2);
+    for (int l = static_cast<int>(kr) + 3; l < n; ++l)
+        EXPECT_LT(std::fabs(static_cast<double>(all.PhaseShiftValue[l])), 1.0) << "l=" << l;
+    EXPECT_GT(std::fabs(static_cast<double>(all.PhaseShiftValue[0])), 5.0);
+
+    // The cut keeps the partial waves up to the last one of at least 0.5 degrees.
+    const VqScatteringPhaseShift cut = Compute(map, "Cu", E, 0.5L);
+    const int kept = cut.PhaseShiftValue.GetVectorSize();
+    ASSERT_LT(kept, n);
+    EXPECT_GE(static_cast<double>(cut.PhaseShiftValue[kept - 1]), 0.5);
+    for (int l = kept; l < n; ++l) EXPECT_LT(static_cast<double>(all.PhaseShiftValue[l]), 0.5);
+
+    // d resonance: delta_2, continued through the energies, rises through 90 degrees within a
+    // few eV (the shift reported in (-90, 90] jumps from near +90 to near -90 there).
+    double previous = 0, continued = 0;
+    bool crossed = false;
+    for (int i = 0; i <= 16; ++i) {
+        const double Ei = 3.0 + 0.5 * i;
+        const double d2 = static_cast<double>(Compute(map, "Cu", Ei, 0.0L).PhaseShiftValue[2]);
+        continued += i == 0 ? d2 : ModPi(d2 - previous);
+        if (continued > 90 && i > 0) crossed = true;
+        previous = d2;
+    }
+    EXPECT_LT(static_cast<double>(Compute(map, "Cu", 3.0L, 0.0L).PhaseShiftValue[2]), 20.0);
+    EXPECT_TRUE(crossed);
+}

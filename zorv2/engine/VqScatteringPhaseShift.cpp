@@ -1,0 +1,266 @@
+#include "zorv2/engine/VqScatteringPhaseShift.h"
+
+#include <cmath>
+#include <complex>
+#include <set>
+#include <stdexcept>
+
+#include "vq_lib/vq_lib_xml.h"
+#include "vq_lib/vq_lib_xml_matrix.h"
+#include "zorv2/engine/VqNotifyTerminate.h"
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+using Complex = std::complex<long double>;
+
+// Runs one stage of a calculation: a std::logic_error passes unchanged, a plain-string
+// exception becomes a std::logic_error of its text when plainStrings is set, anything else a
+// std::logic_error of the stage's message.
+template <class F>
+void GuardStage(const std::string& message, bool plainStrings, F&& stage)
+{
+    try {
+        stage();
+    } catch (const std::logic_error&) {
+        throw;
+    } catch (const char* text) {
+        if (plainStrings) throw std::logic_error(text);
+        throw std::logic_error(message);
+    } catch (...) {
+        throw std::logic_error(message);
+    }
+}
+
+std::string LoopMessage(const char* what, int l, int n)
+{
+    return std::string(what) + std::to_string(l) + "/" + std::to_string(n) +
+           ". Please try again.";
+}
+
+}  // namespace
+
+void CollectKineticEnergies(VqDocKineticEnergy& energies, const VqListFinalState& waves)
+{
+    std::set<long double> distinct;
+    for (const VqFinalState& wave : waves) distinct.insert(wave.Ek);
+    energies.assign(distinct.begin(), distinct.end());
+}
+
+void CalculateOnePhaseShift(VqScatteringPhaseShift& record, VqNotifyTerminate&,
+                            VqMapAPotential& potentials)
+{
+    VqCalculateScattering& solver = record.CalculateScattering;
+    GuardStage("Undefind Error At InitPotential", false, [&] {
+        solver.EPS = record.EPS;
+        solver.InitPotential(record.AtomName, potentials);
+    });
+    GuardStage("Undefined Error At PhaseShift Calc Inside", true, [&] {
+        solver.SolveInside(record.Ek_eV, record.L);
+        solver.LnInsideCalculate01();
+        solver.NormalizeRadialFunctions();
+        solver.CalculatePhaseShift();
+        solver.TruncateByMinPhaseShift(record.MinPhaseShift);
+    });
+    GuardStage("Undefined Error At PhaseShift Calc After inside", true, [&] {
+        const int n = static_cast<int>(solver.S.size());
+        record.PhaseShiftValue = LDoubleMatrix(n);
+        record.PhaseShiftValue.Clear();
+        record.Exp2iDeltaMinus1.SetVectorSize(n);
+        record.Exp2iDeltaMinus1.Clear();
+        for (int l = 0; l < n; ++l) {
+            const Complex S = solver.S[static_cast<size_t>(l)];
+            GuardStage(LoopMessage("Undefined Error At Regist Phase Shift:Loop", l, n), false, [&] {
+                long double delta = 0.0L;
+                if (S != Complex(0.0L, 0.0L)) delta = std::arg(S) * 180.0L * (1.0L / kPi) * 0.5L;
+                if (delta > 90.0L) delta -= 180.0L;
+                if (delta < -90.0L) delta += 180.0L;
+                record.PhaseShiftValue[l] = delta;
+            });
+            GuardStage(LoopMessage("Undefined Error At Exp2iDelta-1:Loop", l, n), false, [&] {
+                record.Exp2iDeltaMinus1[l] = S - Complex(1.0L, 0.0L);
+            });
+        }
+    });
+}
+
+void CalculatePhaseShifts(VqDocScatteringPhaseShift& part, VqNotifyTerminate& cancel,
+                          const VqDocKineticEnergy& energies, VqMapAPotential& potentials)
+{
+    try {
+        part.ErrorFlag = false;
+        part.EnergyCount = static_cast<int>(energies.size());
+        part.AtomCount = static_cast<int>(potentials.size());
+        std::vector<VqScatteringPhaseShift>& list = part.ListScatteringPhaseShift;
+        list.clear();
+        for (part.EnergyIndex = 0; part.EnergyIndex < part.EnergyCount;) {
+            for (part.AtomIndex = 0; part.AtomIndex < part.AtomCount && !cancel.IsTerminated();
+                 ++part.AtomIndex) {
+                VqAPotential& pot = potentials.GetByIndex(part.AtomIndex);
+                VqScatteringPhaseShift record;
+                record.Ek_eV = energies[static_cast<size_t>(part.EnergyIndex.load())];
+                record.AtomName = pot.name;
+                record.MinPhaseShift = part.MinPhaseShift;
+                record.EPS = part.EPS;
+                bool copied = false;
+                for (const VqScatteringPhaseShift& done : list) {
+                    if (done.Ek_eV == record.Ek_eV && done.AtomName == record.AtomName) {
+                        record = done;
+                        record.AtomName = pot.name;
+                        copied = true;
+                        break;
+                    }
+                }
+                if (!copied) {
+                    GuardStage("Undefined Error at dsps calc", false,
+                               [&] { CalculateOnePhaseShift(record, cancel, potentials); });
+                }
+                GuardStage("Undefined err at ListScattringPhaseShift.push_back()", false,
+                           [&] { list.push_back(record); });
+            }
+            if (cancel.IsTerminated()) break;
+            ++part.EnergyIndex;
+        }
+    } catch (const std::logic_error& e) {
+        part.ErrorText = e.what();
+        part.ErrorFlag = true;
+    } catch (...) {
+        part.ErrorText = "Undefined err at Main Loop";
+        part.ErrorFlag = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Converters
+
+LDoubleMatrix ToLDoubleMatrix(const std::vector<long double>& v)
+{
+    LDoubleMatrix m(static_cast<int>(v.size()));
+    for (size_t i = 0; i < v.size(); ++i) m[static_cast<int>(i)] = v[i];
+    return m;
+}
+
+LDoubleMatrix ToLDoubleMatrix2D(const std::vector<std::vector<long double>>& table)
+{
+    const int rows = static_cast<int>(table.size());
+    const int cols = rows ? static_cast<int>(table[0].size()) : 0;
+    LDoubleMatrix m(cols, rows);
+    for (int l = 0; l < rows; ++l) {
+        if (static_cast<int>(table[static_cast<size_t>(l)].size()) != cols)
+            throw std::logic_error("Radial tables of different lengths");
+        for (int j = 0; j < cols; ++j) m.At(j, l) = table[static_cast<size_t>(l)][static_cast<size_t>(j)];
+    }
+    return m;
+}
+
+std::vector<long double> ToLDoubleVector(const LDoubleMatrix& m)
+{
+    std::vector<long double> v;
+    if (m.GetCount() == 0) return v;
+    for (int i = m.GetVectorBegin(); i <= m.GetVectorEnd(); ++i) v.push_back(m[i]);
+    return v;
+}
+
+std::vector<std::vector<long double>> ToLDoubleVector2D(const LDoubleMatrix& m)
+{
+    std::vector<std::vector<long double>> table(static_cast<size_t>(m.GetRowSize()));
+    for (int l = 0; l < m.GetRowSize(); ++l)
+        for (int j = 0; j < m.GetColSize(); ++j)
+            table[static_cast<size_t>(l)].push_back(
+                m.At(m.GetColBegin() + j, m.GetRowBegin() + l));
+    return table;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phase-shift file
+
+bool ExchangeCalculateScattering(VqCalculateScattering& solver, VqBarnXml& xml,
+                                 const std::string& elementName)
+{
+    if (!xml.OpenRack(elementName)) return false;
+    xml.ExchangeLongDouble("EPS_DIFF_EQ_", solver.EPS, solver.EPS);
+    if (xml.IsWriteMode()) {
+        LDoubleMatrix lnX = ToLDoubleMatrix(solver.LnX);
+        LDoubleMatrix P = ToLDoubleMatrix2D(solver.P);
+        LDoubleMatrix dP = ToLDoubleMatrix2D(solver.DPDLnX);
+        LDoubleMatrix F = ToLDoubleMatrix2D(solver.F);
+        LDoubleMatrix dF = ToLDoubleMatrix2D(solver.DFDLnX);
+        ExchangeLDoubleMatrix(xml, "LnX", lnX, "t");
+        ExchangeLDoubleMatrix(xml, "P", P, "t");
+        ExchangeLDoubleMatrix(xml, "DPDLnX", dP, "t");
+        ExchangeLDoubleMatrix(xml, "L", F, "t");
+        ExchangeLDoubleMatrix(xml, "DLDLnX", dF, "t");
+    } else {
+        LDoubleMatrix lnX, P, dP, F, dF;
+        if (ExchangeLDoubleMatrix(xml, "LnX", lnX, "t")) solver.LnX = ToLDoubleVector(lnX);
+        if (ExchangeLDoubleMatrix(xml, "P", P, "t")) solver.P = ToLDoubleVector2D(P);
+        if (ExchangeLDoubleMatrix(xml, "DPDLnX", dP, "t")) solver.DPDLnX = ToLDoubleVector2D(dP);
+        if (ExchangeLDoubleMatrix(xml, "L", F, "t")) solver.F = ToLDoubleVector2D(F);
+        if (ExchangeLDoubleMatrix(xml, "DLDLnX", dF, "t")) solver.DFDLnX = ToLDoubleVector2D(dF);
+    }
+    xml.CloseRack(elementName);
+    return true;
+}
+
+bool ExchangePhaseShiftRecord(VqScatteringPhaseShift& record, VqBarnXml& xml,
+                              const std::string& elementName)
+{
+    if (!xml.OpenRack(elementName)) return false;
+    xml.ExchangeLongDouble("Ek_eV", record.Ek_eV, record.Ek_eV);
+    xml.ExchangeString("AtomName", record.AtomName, record.AtomName);
+    ExchangeLDoubleMatrix(xml, "PhaseShiftValue", record.PhaseShiftValue, "t");
+    if (xml.OpenRack("AdditionalData")) {
+        xml.ExchangeString("FileName", record.FileName, record.FileName);
+        if (xml.IsWriteMode() && record.CalculateScattering.DecimateOnWrite) {
+            // The file gets every 20th point; the record keeps all of them.
+            VqCalculateScattering thinned = record.CalculateScattering;
+            thinned.DecimateRadialData(20);
+            ExchangeCalculateScattering(thinned, xml, "CalculateScattering");
+        } else {
+            ExchangeCalculateScattering(record.CalculateScattering, xml, "CalculateScattering");
+        }
+        xml.CloseRack("AdditionalData");
+    }
+    if (!xml.IsWriteMode()) {
+        const LDoubleMatrix& delta = record.PhaseShiftValue;
+        const int n = delta.GetCount() == 0 ? 0 : delta.GetVectorSize();
+        record.Exp2iDeltaMinus1.SetVectorSize(n);
+        for (int l = 0; l < n; ++l) {
+            const long double theta = 2.0L * delta[delta.GetVectorBegin() + l] * kPi / 180.0L;
+            record.Exp2iDeltaMinus1[l] = Complex(std::cos(theta) - 1.0L, std::sin(theta));
+        }
+    }
+    xml.CloseRack(elementName);
+    return true;
+}
+
+bool ExchangePhaseShiftData(VqDocScatteringPhaseShift& part, VqBarnXml& xml)
+{
+    if (!xml.OpenRack("PhaseShiftData")) return false;
+    std::vector<VqScatteringPhaseShift>& list = part.ListScatteringPhaseShift;
+    if (xml.OpenRack("data")) {
+        if (xml.OpenRack("ListScatteringPhaseShift")) {
+            if (xml.IsWriteMode()) {
+                for (VqScatteringPhaseShift& record : list) ExchangePhaseShiftRecord(record, xml, "i");
+            } else {
+                std::vector<VqScatteringPhaseShift> read;
+                xml.SetPhase(3);
+                read.resize(256);
+                size_t count = 0;
+                for (size_t i = 0;; ++i) {
+                    if (!ExchangePhaseShiftRecord(read[i], xml, "i")) break;
+                    count = i + 1;
+                    if (i >= read.size() - 1) read.resize(read.size() + 256);
+                    xml.SetListCounter(static_cast<long>(i));
+                }
+                read.resize(count);
+                xml.SetPhase(2);
+                list.swap(read);
+            }
+            xml.CloseRack("ListScatteringPhaseShift");
+        }
+        xml.CloseRack("data");
+    }
+    xml.CloseRack("PhaseShiftData");
+    return true;
+}
