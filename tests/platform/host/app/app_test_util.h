@@ -4,18 +4,18 @@
 #include <tiffio.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace apptest {
 
+// The build folder (bin/plugins/ is in it).
+inline std::string BinaryDir() { return PEXA_BINARY_DIR; }
+
 inline std::string ScratchDir(const std::string& name)
 {
-    const char* bin = std::getenv("VQ_BINARY_DIR");
-    std::filesystem::path dir = std::filesystem::path(bin ? bin : std::filesystem::temp_directory_path().string()) /
-                                "tests" / "pexa_app" / name;
+    std::filesystem::path dir = std::filesystem::path(BinaryDir()) / "tests" / "pexa_app" / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string() + "/";

@@ -36,12 +36,6 @@
 
 namespace {
 
-std::string BinaryDir()
-{
-    const char* bin = std::getenv("VQ_BINARY_DIR");
-    return bin ? bin : ".";
-}
-
 void Mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
@@ -111,7 +105,7 @@ protected:
 
 TEST_F(AppWindowTest, StartsLoadsThePluginsAndFilesTheirEntriesUnderTheirCategories)
 {
-    const std::string folder = BinaryDir() + "/bin/plugins";
+    const std::string folder = apptest::BinaryDir() + "/bin/plugins";
     int libraries = 0;
     for (const auto& f : std::filesystem::directory_iterator(folder))
         libraries += f.path().extension() == ".so" && f.path().filename().string().rfind("lib", 0) == 0;
@@ -392,7 +386,7 @@ TEST_F(AppWindowTest, PluginsGetTheirEventsFromTheEventLoopAndTheirFailuresAreRe
 
 TEST_F(AppWindowTest, EveryEntryOfTheRealPluginsRunsAndIsReleased)
 {
-    window.LoadPlugins(BinaryDir() + "/bin/plugins");
+    window.LoadPlugins(apptest::BinaryDir() + "/bin/plugins");
     const std::string dir = apptest::ScratchDir("window_run");
     const int w = window.OpenFile(WriteTiff(dir, 6, 4));
     Pump();
@@ -507,7 +501,7 @@ TEST_F(AppWindowTest, PictureOfTheMainWindowWithAnImageAndALine)
         for (int c = 0; c < 64; ++c)
             m.GetData()[r * 64 + c] = static_cast<float>(r + 8 * std::sin(c / 6.0) * std::cos(r / 5.0));
     SaveHostImageFile(dir + "pattern.xml", m);
-    window.LoadPlugins(BinaryDir() + "/bin/plugins");
+    window.LoadPlugins(apptest::BinaryDir() + "/bin/plugins");
     window.resize(900, 640);
     window.show();
     const int w = window.OpenFile(dir + "pattern.xml");
@@ -521,7 +515,7 @@ TEST_F(AppWindowTest, PictureOfTheMainWindowWithAnImageAndALine)
 
     const QImage shot = window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const std::string path = BinaryDir() + "/pexa_main_window.png";
+    const std::string path = apptest::BinaryDir() + "/pexa_main_window.png";
     EXPECT_TRUE(shot.save(QString::fromStdString(path)));
 
     // In the view: the line's colour at its middle, dark at the bottom, bright at the top.
