@@ -478,3 +478,25 @@ TEST(Canvas, FontHeightsInPixelsAndRotatedText)
     EXPECT_GE(left, 20);
     EXPECT_LE(right, 20 + 16);
 }
+
+TEST(Forms, BorderStyleIconsAndOwnerCentre)
+{
+    TForm owner(nullptr);
+    owner.SetBounds(100, 50, 400, 300);
+    auto* dlg = new TForm(&owner);
+    dlg->SetBorderStyle(bsDialog);
+    EXPECT_TRUE(dlg->Widget()->windowFlags() & Qt::Dialog);
+    dlg->SetBorderStyle(bsSingle);
+    dlg->SetBorderIcons(biSystemMenu | biMinimize);   // no maximise box
+    Qt::WindowFlags f = dlg->Widget()->windowFlags();
+    EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    dlg->SetBorderIcons(0);   // no system menu: no close box
+    EXPECT_FALSE(dlg->Widget()->windowFlags() & Qt::WindowCloseButtonHint);
+    dlg->SetBounds(0, 0, 200, 100);
+    dlg->SetPosition(poOwnerFormCenter);
+    dlg->Show();
+    EXPECT_EQ(dlg->Left(), 100 + 200 - 100);
+    EXPECT_EQ(dlg->Top(), 50 + 150 - 50);
+    EXPECT_TRUE(dlg->Widget()->isWindow());
+}
