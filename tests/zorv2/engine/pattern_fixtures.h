@@ -1,0 +1,66 @@
+// Scattering data built by hand for the pattern tests: an s-wave emitter at the origin and
+// scatterers whose outgoing waves are forward-peaked along the emitter-scatterer line, so that
+// the tests do not depend on a phase-shift or scattering run.
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "physics/vq_coeff_sh.h"
+#include "physics/vq_free_electron.h"
+#include "zorv2/engine/VqDocScattering.h"
+#include "zorv2/engine/VqNotifyTerminate.h"
+
+namespace pattern_test {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+struct Atom {
+    long double x, y, z;  // metres
+};
+
+// The scatterer's far field is A * sum_{l < L} (2l + 1) P_l(u . n), n the unit vector from the
+// emitter to the scatterer: c(l, m) = A i^(l+1) 4 pi conj(Y_lm(n)).
+inline VqScatteringData MakeEntry(long double ek_eV, const std::vector<Atom>& scatterers,
+                                  long double A = 0.05L, int L = 10, long double ratio = 1.0L)
+{
+    using Complex = std::complex<long double>;
+    VqScatteringData e;
+    VqVectorFreeElectron set;
+    VqFreeElectron emitter;
+    emitter.Position = LDoubleMatrix(3);
+    emitter.Position.Clear();
+    emitter.CoeffPlus.Resize(1);
+    emitter.CoeffPlus.At(0, 0) = Complex(1.0L, 0.0L);
+    set.waves.push_back(emitter);
+    for (const Atom& a : scatterers) {
+        VqFreeElectron w;
+        w.Position = LDoubleMatrix(3);
+        w.Position.SetX(a.x);
+        w.Position.SetY(a.y);
+        w.Position.SetZ(a.z);
+        const long double r = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+        const long double theta = std::atan2(std::sqrt(a.x * a.x + a.y * a.y), a.z);
+        const long double phi = std::atan2(a.y, a.x);
+        (void)r;
+        VqLComplexCoeffSH Y;
+        SphericalHarmonics(Y, L, theta, phi);
+        w.CoeffPlus.Resize(L);
+        Complex il(0.0L, 1.0L);  // i^(l+1)
+        for (int l = 0; l < L; ++l) {
+            for (int m = -l; m <= l; ++m)
+                w.CoeffPlus.At(l, m) = A * il * (4.0L * kPi) * std::conj(Y.At(l, m));
+            il *= Complex(0.0L, 1.0L);
+        }
+        set.waves.push_back(w);
+    }
+    set.SetKineticEnergy(ek_eV);
+    e.ListScatterer = set;
+    e.NextListScatterer = set;
+    e.Ratio = ratio;
+    e.AtomName.assign(set.waves.size(), "Cu");
+    return e;
+}
+
+}  // namespace pattern_test
