@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine_test_files.h"
 #include "engine_test_potentials.h"
+#include "vq_lib/vq_lib_xml.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
 
 namespace {
@@ -130,4 +132,158 @@ TEST(PhaseShiftTest, CopperShiftsDieOutAndTheDWaveResonates)
     }
     EXPECT_LT(static_cast<double>(Compute(map, "Cu", 3.0L, 0.0L).PhaseShiftValue[2]), 20.0);
     EXPECT_TRUE(crossed);
+}
+
+namespace {
+
+// Two cheap curves: no potential, and a shallow well that shifts the low partial waves.
+VqMapAPotential CheapMap()
+{
+    VqMapAPotential map;
+    map.Add(MakeCurve("A", 1e-14L, 1.2L * kAngstrom, 120, [](long double) { return 0.0L; }));
+    map.Add(MakeCurve("B", 1e-14L, 1.2L * kAngstrom, 120,
+                      [](long double r) { return -30.0L * std::exp(-r / (0.4L * kAngstrom)); }));
+    return map;
+}
+
+}  // namespace
+
+TEST(PhaseShiftTest, CollectKineticEnergiesSortsAndMerges)
+{
+    VqListFinalState waves(3);
+    waves[0].Ek = 100;
+    waves[1].Ek = 50;
+    waves[2].Ek = 100;
+    VqDocKineticEnergy energies = {7, 8, 9};
+    CollectKineticEnergies(energies, waves);
+    EXPECT_EQ(energies, (VqDocKineticEnergy{50, 100}));
+}
+
+TEST(PhaseShiftTest, RunOrdersRecordsAndCopiesRepeatedPairs)
+{
+    VqMapAPotential map = CheapMap();
+    VqDocScatteringPhaseShift part;
+    part.SetMinPhaseShift(0.0L);
+    part.ListScatteringPhaseShift.resize(3);  // a run replaces the list
+    VqNotifyTerminateDummy never;
+    CalculatePhaseShifts(part, never, {40, 40}, map);
+    ASSERT_FALSE(part.HasError()) << part.GetErrorText();
+    ASSERT_EQ(part.ListScatteringPhaseShift.size(), 4u);
+    EXPECT_EQ(part.GetEnergyIndex(), 2);
+    EXPECT_EQ(part.GetEnergyCount(), 2);
+    EXPECT_EQ(part.GetAtomCount(), 2);
+    const auto& list = part.ListScatteringPhaseShift;
+    const char* names[] = {"A", "B", "A", "B"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].AtomName, names[i]);
+        EXPECT_EQ(list[i].Ek_eV, 40.0L);
+        EXPECT_EQ(list[i].MinPhaseShift, 0.0L);
+    }
+    EXPECT_GT(static_cast<double>(list[1].PhaseShiftValue[0]), 1.0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(list[i + 2].PhaseShiftValue.GetVectorSize(), list[i].PhaseShiftValue.GetVectorSize());
+        for (int l = 0; l < list[i].PhaseShiftValue.GetVectorSize(); ++l)
+            EXPECT_EQ(list[i + 2].PhaseShiftValue[l], list[i].PhaseShiftValue[l]);
+    }
+}
+
+TEST(PhaseShiftTest, FailuresAndCancelEndTheRunWithTheRecordsSoFar)
+{
+    VqNotifyTerminateDummy never;
+    {
+        SCOPED_TRACE("no potentials");
+        VqMapAPotential none;
+        VqDocScatteringPhaseShift part;
+        CalculatePhaseShifts(part, never, {40}, none);
+        EXPECT_FALSE(part.HasError());
+        EXPECT_TRUE(part.ListScatteringPhaseShift.empty());
+    }
+    {
+        SCOPED_TRACE("solver error");
+        VqMapAPotential map = CheapMap();
+        map.Add(MakeCurve("Z", 1e-14L, 5.0L * kAngstrom, 50, [](long double) { return 0.0L; }));
+        VqDocScatteringPhaseShift part;
+        CalculatePhaseShifts(part, never, {40}, map);
+        EXPECT_TRUE(part.HasError());
+        EXPECT_EQ(part.GetErrorText(), "MUFFINTIN SIZE IS TOO LARGE");
+        EXPECT_EQ(part.ListScatteringPhaseShift.size(), 2u);
+        // The next run clears the flag.
+        map.erase("Z");
+        CalculatePhaseShifts(part, never, {40}, map);
+        EXPECT_FALSE(part.HasError());
+    }
+    {
+        SCOPED_TRACE("cancel");
+        VqMapAPotential map = CheapMap();
+        VqDocScatteringPhaseShift part;
+        StopAfter stop(1);
+        CalculatePhaseShifts(part, stop, {40, 50}, map);
+        EXPECT_FALSE(part.HasError());
+        ASSERT_EQ(part.ListScatteringPhaseShift.size(), 1u);
+        EXPECT_EQ(part.ListScatteringPhaseShift[0].AtomName, "A");
+        EXPECT_EQ(part.GetEnergyIndex(), 0);
+    }
+}
+
+TEST(PhaseShiftTest, FileRoundTripThinsOnlyTheWrittenCopy)
+{
+    VqMapAPotential map = CheapMap();
+    VqDocScatteringPhaseShift part;
+    part.SetMinPhaseShift(0.0L);
+    VqNotifyTerminateDummy never;
+    CalculatePhaseShifts(part, never, {40}, map);
+    ASSERT_EQ(part.ListScatteringPhaseShift.size(), 2u);
+    const VqScatteringPhaseShift& B = part.ListScatteringPhaseShift[1];
+    const int points = B.CalculateScattering.GetGridSize();
+    ASSERT_GT(points, 40);
+
+    EngineTestDir dir;
+    for (const char* name : {"a.xml_ph", "b.xml_ph"}) {
+        VqBarnFile xml(dir.File(name), "w");
+        ASSERT_TRUE(ExchangePhaseShiftData(part, xml));
+    }
+    EXPECT_EQ(B.CalculateScattering.GetGridSize(), points);
+    EXPECT_EQ(EngineTestDir::Read(dir.File("a.xml_ph")), EngineTestDir::Read(dir.File("b.xml_ph")));
+
+    VqDocScatteringPhaseShift read;
+    read.ListScatteringPhaseShift.resize(5);
+    read.ListScatteringPhaseShift[1].CalculateScattering.S.resize(3);  // stale state must go
+    {
+        VqBarnFile xml(dir.File("a.xml_ph"), "r");
+        ASSERT_TRUE(ExchangePhaseShiftData(read, xml));
+    }
+    ASSERT_EQ(read.ListScatteringPhaseShift.size(), 2u);
+    const VqScatteringPhaseShift& R = read.ListScatteringPhaseShift[1];
+    EXPECT_EQ(R.AtomName, "B");
+    EXPECT_EQ(R.Ek_eV, 40.0L);
+    EXPECT_TRUE(R.CalculateScattering.S.empty());
+    ASSERT_EQ(R.PhaseShiftValue.GetVectorSize(), B.PhaseShiftValue.GetVectorSize());
+    for (int l = 0; l < R.PhaseShiftValue.GetVectorSize(); ++l) {
+        const long double d = R.PhaseShiftValue[l];
+        // The matrix text keeps seven significant digits.
+        ASSERT_NEAR(static_cast<double>(d), static_cast<double>(B.PhaseShiftValue[l]),
+                    1e-6 * std::fabs(static_cast<double>(d)) + 1e-12);
+        const double theta = 2 * static_cast<double>(d) * kPi / 180;
+        ASSERT_LT(std::abs(std::complex<double>(R.Exp2iDeltaMinus1[l]) -
+                           std::complex<double>(std::cos(theta) - 1, std::sin(theta))), 1e-14);
+    }
+    const VqCalculateScattering& s = R.CalculateScattering;
+    ASSERT_EQ(s.GetGridSize(), (points + 19) / 20);
+    ASSERT_EQ(s.P.size(), B.CalculateScattering.P.size());
+    for (int j = 0; j < s.GetGridSize(); ++j) {
+        const double x = static_cast<double>(B.CalculateScattering.LnX[20 * j]);
+        ASSERT_NEAR(static_cast<double>(s.LnX[j]), x, 1e-6 * std::fabs(x));
+        for (size_t l = 0; l < s.P.size(); ++l) {
+            const double p = static_cast<double>(B.CalculateScattering.P[l][20 * j]);
+            ASSERT_NEAR(static_cast<double>(s.P[l][j]), p, 1e-6 * std::fabs(p));
+        }
+    }
+    EXPECT_EQ(s.F.size(), s.P.size());
+    EXPECT_EQ(s.DPDLnX.size(), s.P.size());
+
+    // No "PhaseShiftData": false, list untouched.
+    const std::string other = dir.Write("c.xml_ph", "<other/>");
+    VqBarnFile xml(other, "r");
+    EXPECT_FALSE(ExchangePhaseShiftData(read, xml));
+    EXPECT_EQ(read.ListScatteringPhaseShift.size(), 2u);
 }
