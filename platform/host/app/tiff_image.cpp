@@ -73,7 +73,8 @@ VqFloatMatrix LoadTiffImage(const std::string& path)
     if (!tif) Fail(path, tiffError.empty() ? "cannot open the TIFF file" : tiffError);
 
     uint32_t width = 0, height = 0;
-    uint16_t bits = 1, samples = 1, format = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG, photometric = 0;
+    uint16_t bits = 1, samples = 1, format = SAMPLEFORMAT_UINT, planar = PLANARCONFIG_CONTIG;
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
@@ -88,8 +89,10 @@ VqFloatMatrix LoadTiffImage(const std::string& path)
     const bool integer = format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_INT;
     if (!((integer && (bits == 8 || bits == 16 || bits == 32)) || (floating && (bits == 32 || bits == 64))))
         Fail(path, "unsupported TIFF samples (" + std::to_string(bits) + " bits, format " + std::to_string(format) + ")");
-    if (photometric == PHOTOMETRIC_PALETTE) Fail(path, "palette TIFF pictures are not supported");
     if (samples != 1 && samples < 3) Fail(path, "unsupported TIFF samples per pixel (" + std::to_string(samples) + ")");
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    if (samples == 1 ? !grey : photometric != PHOTOMETRIC_RGB)
+        Fail(path, "unsupported TIFF colour space (photometric " + std::to_string(photometric) + ")");
     if (samples > 1 && planar != PLANARCONFIG_CONTIG) Fail(path, "separate colour planes are not supported");
     if (TIFFIsTiled(tif.get())) Fail(path, "tiled TIFF pictures are not supported");
 

@@ -80,9 +80,11 @@ TEST(TiffImage, UnreadableFilesFailWithAReason)
     std::ofstream(dir + "cut.tif", std::ios::binary) << std::string("II*\0\x08\0\0\0", 8);
     const std::vector<uint8_t> two = {1, 2, 3, 4};  // two samples per pixel: neither grey nor colour
     ASSERT_TRUE(apptest::WriteTiff(dir + "two.tif", 1, 2, 2, SAMPLEFORMAT_UINT, two));
+    const std::vector<uint8_t> cmyk = {1, 2, 3, 4, 5, 6, 7, 8};  // a colour space other than RGB
+    ASSERT_TRUE(apptest::WriteTiff(dir + "cmyk.tif", 1, 2, 4, SAMPLEFORMAT_UINT, cmyk, PHOTOMETRIC_SEPARATED));
     EXPECT_FALSE(IsTiffFile(dir + "text.tif"));
     EXPECT_FALSE(IsTiffFile(dir + "missing.tif"));
-    for (const char* name : {"text.tif", "cut.tif", "two.tif", "missing.tif"}) {
+    for (const char* name : {"text.tif", "cut.tif", "two.tif", "cmyk.tif", "missing.tif"}) {
         SCOPED_TRACE(name);
         try {
             LoadTiffImage(dir + name);

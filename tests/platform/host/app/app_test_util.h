@@ -22,8 +22,10 @@ inline std::string ScratchDir(const std::string& name)
 }
 
 // Writes a one-strip-per-row TIFF; samples holds width * height * spp values of type T, row 0 first.
+// photometric < 0: grey for one sample, else RGB.
 template <class T>
-bool WriteTiff(const std::string& path, int width, int height, int spp, int format, const std::vector<T>& samples)
+bool WriteTiff(const std::string& path, int width, int height, int spp, int format, const std::vector<T>& samples,
+               int photometric = -1)
 {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (!tif) return false;
@@ -33,7 +35,8 @@ bool WriteTiff(const std::string& path, int width, int height, int spp, int form
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(spp));
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, static_cast<uint16_t>(format));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spp == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    if (photometric < 0) photometric = spp == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(photometric));
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
     std::vector<T> row(static_cast<size_t>(width) * spp);
     bool ok = true;
