@@ -279,7 +279,12 @@ bool TOpenDialog::Execute()
         q.result = ok ? 1 : 0;
         Record(q);
         if (!ok) return false;
-        for (auto& f : a->files) files_->Add(f);
+        // A single-selection dialog gives one name, whatever the script holds.
+        bool multi = !IsSave() && (options_ & ofAllowMultiSelect);
+        for (auto& f : a->files) {
+            files_->Add(f);
+            if (!multi) break;
+        }
         fileName_ = a->files.front();
         return true;
     }
@@ -295,7 +300,9 @@ bool TOpenDialog::Execute()
         QString name = QFileDialog::getSaveFileName(nullptr, title, start, filter, &selected, opts);
         if (name.isEmpty()) return false;
         String n = name.toStdString();
-        if (!defaultExt_.empty() && ExtractFileExt(n).empty()) n += "." + defaultExt_;
+        String ext = defaultExt_;
+        if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);   // some callers give ".xml"
+        if (!ext.empty() && ExtractFileExt(n).empty()) n += "." + ext;
         fileName_ = n;
         files_->Add(n);
     } else if (options_ & ofAllowMultiSelect) {

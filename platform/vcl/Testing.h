@@ -3,7 +3,8 @@
 // question takes its answer from answers(), front first, and is recorded in asked().
 //  - MessageDlg / MessageBox / ShowMessage / the default exception report: a Button answer.
 //    A box with a single button (OK) never takes an answer; it is only recorded.
-//  - TOpenDialog / TSaveDialog: a Files answer (FileName = first name, Files = all).
+//  - TOpenDialog / TSaveDialog: a Files answer (FileName = first name, Files = all of them with
+//    ofAllowMultiSelect, else the first). Names are taken as given (no DefaultExt is added).
 //  - TForm::ShowModal: a Modal answer, a callback that gets the form, sets its controls (or
 //    clicks its buttons) and returns the modal result; returning mrNone takes the form's
 //    ModalResult, and when that is mrNone too the next answer is used. OnCloseQuery refusing

@@ -500,3 +500,12 @@ TEST(Forms, BorderStyleIconsAndOwnerCentre)
     EXPECT_EQ(dlg->Top(), 50 + 150 - 50);
     EXPECT_TRUE(dlg->Widget()->isWindow());
 }
+
+TEST_F(Scripted, SingleSelectionDialogTakesOneName)
+{
+    TOpenDialog dlg(nullptr);
+    answers().Files({"/tmp/a.txt", "/tmp/b.txt"});
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(dlg.Files()->Count(), 1);
+    EXPECT_EQ(dlg.FileName(), "/tmp/a.txt");
+}
