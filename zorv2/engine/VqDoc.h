@@ -12,6 +12,10 @@
 #include "zorv2/engine/Genfinalstate.h"
 #include "zorv2/engine/VqDocCalcPotential.h"
 #include "zorv2/engine/VqDocInitialState.h"
+#include "zorv2/engine/VqDocPattern.h"
+#include "zorv2/engine/VqDocPatternEnergyDependence.h"
+#include "zorv2/engine/VqDocPatternNano.h"
+#include "zorv2/engine/VqDocPatternOneDimensional.h"
 #include "zorv2/engine/VqDocPhoton.h"
 #include "zorv2/engine/VqDocScattering.h"
 #include "zorv2/engine/VqFinalState.h"
@@ -32,8 +36,16 @@ public:
     VqDocKineticEnergy* GetKineticEnergy() { return &kineticEnergy; }
     VqDocScatteringPhaseShift* GetScatteringPhaseShift() { return &scatteringPhaseShift; }
     VqDocScattering* GetScattering() { return &scattering; }
+    VqDocPattern_Kelvo* GetPatternKelvo() { return &patternKelvo; }
+    VqDocPattern_EquidistantCylindrical* GetPatternEquidistantCylindrical() { return &patternEquidistantCylindrical; }
+    VqDocPattern_AzimuthalEquidistant* GetPatternAzimuthalEquidistant() { return &patternAzimuthalEquidistant; }
+    VqDocPattern_StereoProjection* GetPatternStereoProjection() { return &patternStereoProjection; }
+    VqDocPattern_AzimuthalEquidistant_EnergyDependence* GetPatternEnergyDependence() { return &patternEnergyDependence; }
+    VqDocPattern_Orthographic* GetPatternOrthographic() { return &patternOrthographic; }
+    VqDocPattern_OneDimensional* GetPatternOneDimensional() { return &patternOneDimensional; }
     VqCreateCrystalStructure* GetCreateCrystalStructure() { return &createCrystalStructure; }
     VqDocCalcPotential* GetCalcPotential() { return &calcPotential; }
+    VqDocPatternNano* GetPatternNano() { return &patternNano; }
     VqDocInitialState* GetInitialState() { return &initialState; }
     VqDocPhoton* GetPhoton() { return &photon; }
     VqGenCluster* GetGenCluster() { return &genCluster; }
@@ -46,8 +58,16 @@ private:
     VqDocKineticEnergy kineticEnergy;
     VqDocScatteringPhaseShift scatteringPhaseShift;
     VqDocScattering scattering;
+    VqDocPattern_Kelvo patternKelvo;
+    VqDocPattern_EquidistantCylindrical patternEquidistantCylindrical;
+    VqDocPattern_AzimuthalEquidistant patternAzimuthalEquidistant;
+    VqDocPattern_StereoProjection patternStereoProjection;
+    VqDocPattern_AzimuthalEquidistant_EnergyDependence patternEnergyDependence;
+    VqDocPattern_Orthographic patternOrthographic;
+    VqDocPattern_OneDimensional patternOneDimensional;
     VqCreateCrystalStructure createCrystalStructure;
     VqDocCalcPotential calcPotential;
+    VqDocPatternNano patternNano;
     VqDocInitialState initialState;
     VqDocPhoton photon;
     VqGenCluster genCluster;
