@@ -118,12 +118,17 @@ void ObjectEditor::Move(QPointF point)
         model_.MoveLine(window_, object_, x1_, y1_, fx(p.x()), fx(p.y()));
         break;
     case Drag::Body: {
-        // Whole pixels, limited so that both ends stay inside the image.
+        // Whole pixels, never taking an end further out of the image (a plug-in may have set
+        // ends outside it).
         int cols = 0, rows = 0;
         SizeOfImage(cols, rows);
-        double dx = p.x() - start_.x(), dy = p.y() - start_.y();
-        dx = std::clamp(dx, -std::min(x1_, x2_) * 1.0, (cols - 1) - std::max(x1_, x2_) * 1.0);
-        dy = std::clamp(dy, -std::min(y1_, y2_) * 1.0, (rows - 1) - std::max(y1_, y2_) * 1.0);
+        auto limit = [](double d, float a, float b, int size) {
+            const double lo = std::min(0.0, -static_cast<double>(std::min(a, b)));
+            const double hi = std::max(0.0, (size - 1) - static_cast<double>(std::max(a, b)));
+            return std::clamp(d, lo, hi);
+        };
+        const double dx = limit(p.x() - start_.x(), x1_, x2_, cols);
+        const double dy = limit(p.y() - start_.y(), y1_, y2_, rows);
         model_.MoveLine(window_, object_, fx(x1_ + dx), fx(y1_ + dy), fx(x2_ + dx), fx(y2_ + dy));
         break;
     }

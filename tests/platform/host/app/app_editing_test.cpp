@@ -122,6 +122,14 @@ TEST_F(EditorTest, LinesAreGrabbedByAnEndOrAsAWhole)
     EXPECT_EQ(QPointF(o.x1, o.y1), QPointF(4, 1));
     EXPECT_EQ(QPointF(o.x2, o.y2), QPointF(9, 5));
     EXPECT_EQ(model.GetSelectedObject(window), 0);
+    // A line that a plug-in put partly outside the image moves back in, but not further out.
+    model.MoveLine(window, 0, -3, 2, 4, 2);
+    Drag(e, QPointF(2, 2), QPointF(-1, 2));
+    EXPECT_EQ(QPointF(Object(0).x1, Object(0).y1), QPointF(-3, 2));
+    Drag(e, QPointF(2, 2), QPointF(4, 3));
+    EXPECT_EQ(QPointF(Object(0).x1, Object(0).y1), QPointF(-1, 3));
+    EXPECT_EQ(QPointF(Object(0).x2, Object(0).y2), QPointF(6, 3));
+    model.MoveLine(window, 0, 4, 1, 9, 5);
     // Far from every object: nothing selected, nothing moved.
     Drag(e, QPointF(0, 7), QPointF(3, 7));
     EXPECT_EQ(model.GetSelectedObject(window), -1);
