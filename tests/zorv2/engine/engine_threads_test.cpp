@@ -1,0 +1,219 @@
+// The engine's worker threads on the document: a complete run writes its result, a run stopped
+// through the terminated flag writes none, failures reach the user (scattering, loader) or stay
+// in the phase-shift part, the loader reports its progress and leaves its globals null.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine_test_files.h"
+#include "engine_test_potentials.h"
+#include "platform/vcl/Testing.h"
+#include "vq_lib/vq_lib_xml.h"
+#include "zorv2/engine/ThreadCalcPhaseShift.h"
+#include "zorv2/engine/ThreadCalculation.h"
+#include "zorv2/engine/ThreadLoadScatteringData.h"
+#include "zorv2/engine/VqDoc.h"
+#include "zorv2/engine/VqScatteringDataFile.h"
+
+namespace {
+
+constexpr long double kAngstrom = 1e-10L;
+
+// Runs the GUI loop until done() or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+std::vector<std::string> Messages()
+{
+    std::vector<std::string> texts;
+    for (const auto& q : vcl::testing::asked()) texts.push_back(q.text);
+    return texts;
+}
+
+VqScatteringPhaseShift Record(const std::string& name, long double Ek)
+{
+    VqScatteringPhaseShift r;
+    r.AtomName = name;
+    r.Ek_eV = Ek;
+    r.PhaseShiftValue = LDoubleMatrix(2);
+    r.Exp2iDeltaMinus1.SetVectorSize(2);
+    r.Exp2iDeltaMinus1[0] = std::polar(1.0L, 0.6L) - 1.0L;
+    r.Exp2iDeltaMinus1[1] = std::polar(1.0L, 0.2L) - 1.0L;
+    return r;
+}
+
+// Fills the document for a scattering run over a chain of n atoms and cleans it afterwards, so
+// that other tests see the document as built.
+class EngineThreadsTest : public testing::Test {
+protected:
+    void SetUp() override { vcl::testing::Reset(); }
+    void TearDown() override
+    {
+        VqDoc* doc = GetDoc();
+        doc->GetCluster()->clear();
+        doc->GetFinalState()->clear();
+        doc->GetKineticEnergy()->clear();
+        doc->GetMapAPotential()->clear();
+        VqDocScatteringPhaseShift* ps = doc->GetScatteringPhaseShift();
+        ps->ListScatteringPhaseShift.clear();
+        ps->ErrorFlag = false;
+        ps->ErrorText.clear();
+        VqDocScattering* sc = doc->GetScattering();
+        sc->ListScatteringData.clear();
+        sc->FileName.clear();
+        sc->SetCalculationType(0);
+        sc->EPS = 0.01L;
+        sc->MultiScattering = 0;
+        vcl::testing::Reset();
+    }
+    void PrepareScattering(int atoms, const std::string& file)
+    {
+        VqDoc* doc = GetDoc();
+        VqAtomCluster cluster;
+        for (int i = 0; i < atoms; ++i) {
+            VqAtomPosition a;
+            a.name = i == 0 ? "E" : "S";
+            a.position = LDoubleMatrix(3);
+            a.position.Clear();
+            a.position.SetZ(2.0L * i * kAngstrom);
+            a.position.SetX(0.3L * (i % 2) * kAngstrom);
+            cluster.push_back(a);
+        }
+        *doc->GetCluster() = {cluster};
+        VqFinalState wave;
+        wave.Ek = 100;
+        wave.Ratio = 1;
+        wave.coeff.SetSizeL(1);
+        wave.coeff.At(0, 0) = 1;
+        *doc->GetFinalState() = {wave};
+        doc->GetScatteringPhaseShift()->ListScatteringPhaseShift = {Record("E", 100), Record("S", 100)};
+        VqDocScattering* part = doc->GetScattering();
+        part->SetCalculationType(0);
+        part->MultiScattering = 1;
+        part->EPS = 1e-3L;
+        part->FileName = file;
+    }
+    EngineTestDir dir;
+};
+
+}  // namespace
+
+TEST_F(EngineThreadsTest, ScatteringThreadWritesItsResultOrStopsWithoutIt)
+{
+    // With no thread running the callback says stop.
+    VqNotifyTerminateThreadCalculation idle;
+    EXPECT_TRUE(idle.IsTerminated());
+
+    const std::string done = dir.File("done.xml_sf");
+    PrepareScattering(3, done);
+    new VqThreadCalculation(false);
+    ASSERT_NE(RunningScatteringThread.load(), nullptr);
+    ASSERT_TRUE(PumpUntil([] { return RunningScatteringThread.load() == nullptr; }));
+    EXPECT_TRUE(std::filesystem::exists(done));
+    EXPECT_EQ(GetDoc()->GetScattering()->ListScatteringData.size(), 1u);
+    EXPECT_TRUE(Messages().empty());
+
+    // Stopped through the terminated flag after the second atom: no file, the entry partial.
+    const std::string stopped = dir.File("stopped.xml_sf");
+    PrepareScattering(40, stopped);
+    new VqThreadCalculation(false);
+    ASSERT_TRUE(PumpUntil([] { return GetDoc()->GetScattering()->AtIndex >= 2; }));
+    TerminateRunningScatteringThread();
+    ASSERT_TRUE(PumpUntil([] { return RunningScatteringThread.load() == nullptr; }));
+    EXPECT_FALSE(std::filesystem::exists(stopped));
+    EXPECT_LT(GetDoc()->GetScattering()->AtIndex, 40);
+    EXPECT_TRUE(Messages().empty());
+    TerminateRunningScatteringThread();  // nothing runs: does nothing
+}
+
+TEST_F(EngineThreadsTest, ScatteringThreadShowsItsFailure)
+{
+    PrepareScattering(3, dir.File("never.xml_sf"));
+    GetDoc()->GetScatteringPhaseShift()->ListScatteringPhaseShift.pop_back();
+    new VqThreadCalculation(false);
+    ASSERT_TRUE(PumpUntil([] { return RunningScatteringThread.load() == nullptr && !Messages().empty(); }));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Error: There is no phase shift data"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("never.xml_sf")));
+}
+
+TEST_F(EngineThreadsTest, PhaseShiftThreadRunsStopsAndKeepsItsErrorsToItself)
+{
+    VqDoc* doc = GetDoc();
+    VqMapAPotential& map = *doc->GetMapAPotential();
+    map.Add(MakeCurve("A", 1e-14L, 1.2L * kAngstrom, 120, [](long double) { return 0.0L; }));
+    *doc->GetKineticEnergy() = {30, 60};
+    new VqThreadCalcPhaseShift(false);
+    ASSERT_TRUE(PumpUntil([] { return RunningPhaseShiftThread.load() == nullptr; }));
+    EXPECT_EQ(doc->GetScatteringPhaseShift()->ListScatteringPhaseShift.size(), 2u);
+
+    // Terminated at once: the run stops at its first check.
+    *doc->GetKineticEnergy() = {30, 40, 50, 60, 70, 80, 90, 100};
+    auto* thread = new VqThreadCalcPhaseShift(false);
+    thread->Terminate();
+    ASSERT_TRUE(PumpUntil([] { return RunningPhaseShiftThread.load() == nullptr; }));
+    EXPECT_TRUE(doc->GetScatteringPhaseShift()->ListScatteringPhaseShift.empty());
+    EXPECT_FALSE(doc->GetScatteringPhaseShift()->HasError());
+
+    // A failing run sets the error and shows nothing.
+    map.Add(MakeCurve("Z", 1e-14L, 5.0L * kAngstrom, 50, [](long double) { return 0.0L; }));
+    new VqThreadCalcPhaseShift(false);
+    ASSERT_TRUE(PumpUntil([] { return RunningPhaseShiftThread.load() == nullptr; }));
+    EXPECT_TRUE(doc->GetScatteringPhaseShift()->HasError());
+    EXPECT_EQ(doc->GetScatteringPhaseShift()->GetErrorText(), "MUFFINTIN SIZE IS TOO LARGE");
+    PumpUntil([] { return false; }, 50);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(EngineThreadsTest, LoaderReportsProgressAndLeavesNoGlobals)
+{
+    EXPECT_EQ(GetLoadScatteringDataStatus(), "");
+    std::string items;
+    for (int i = 0; i < 20000; ++i) items += "<i><StIndex>" + std::to_string(i) + "</StIndex></i>";
+    const std::string big = dir.Write(
+        "big.xml_sf", "<ZORV_ScatteringData><data><ListScatteringData>" + items +
+                          "</ListScatteringData></data></ZORV_ScatteringData>");
+    new TThreadLoadScatteringData(big);
+    std::set<std::string> seen;
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string text = GetLoadScatteringDataStatus();
+        if (!text.empty()) seen.insert(text.substr(0, 17));
+        return RunningLoaderThread.load() == nullptr;
+    }));
+    EXPECT_EQ(LoadingScatteringFile.load(), nullptr);
+    EXPECT_EQ(GetLoadScatteringDataStatus(), "");
+    EXPECT_TRUE(seen.count("Analysing Vector:")) << "seen " << seen.size() << " texts";
+    VqDocScattering* part = GetDoc()->GetScattering();
+    EXPECT_EQ(part->ListScatteringData.size(), 20000u);
+    EXPECT_EQ(part->FileName, big);
+
+    // Not a scattering-data file: the message, nothing changed, both globals null at once.
+    const std::string other = dir.Write("other.xml_sf", "<other/>");
+    new TThreadLoadScatteringData(other);
+    ASSERT_TRUE(PumpUntil([] { return RunningLoaderThread.load() == nullptr && !Messages().empty(); }));
+    EXPECT_EQ(LoadingScatteringFile.load(), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Data is not loaded"}));
+    EXPECT_EQ(part->FileName, big);
+    EXPECT_EQ(part->ListScatteringData.size(), 20000u);
+
+    // A missing file: its message, and a new load can start.
+    new TThreadLoadScatteringData(dir.File("missing.xml_sf"));
+    ASSERT_TRUE(PumpUntil([] { return RunningLoaderThread.load() == nullptr && Messages().size() == 2; }));
+    EXPECT_EQ(LoadingScatteringFile.load(), nullptr);
+    EXPECT_EQ(part->FileName, big);
+}

@@ -1,0 +1,81 @@
+#include "zorv2/engine/ThreadLoadScatteringData.h"
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "vq_lib/vq_lib_xml.h"
+#include "zorv2/engine/VqDoc.h"
+#include "zorv2/engine/VqScatteringDataFile.h"
+
+std::atomic<TThreadLoadScatteringData*> RunningLoaderThread{nullptr};
+std::atomic<VqBarnFile*> LoadingScatteringFile{nullptr};
+
+namespace {
+
+// Keeps the status reader off a file object that the loader is deleting.
+std::mutex& LoaderLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+void ClearRunning(TThreadLoadScatteringData* self)
+{
+    std::lock_guard lock(LoaderLock());
+    TThreadLoadScatteringData* expected = self;
+    RunningLoaderThread.compare_exchange_strong(expected, nullptr);
+}
+
+}  // namespace
+
+TThreadLoadScatteringData::TThreadLoadScatteringData(const std::string& fileName)
+    : VqThread(false), FileName(fileName)
+{
+    SetFreeOnTerminate(true);
+    SetPriority(tpNormal);
+    std::lock_guard lock(LoaderLock());
+    RunningLoaderThread = this;
+}
+
+TThreadLoadScatteringData::~TThreadLoadScatteringData() { ClearRunning(this); }
+
+void TThreadLoadScatteringData::DoExecute()
+{
+    // Step 5 of the load, and on every other way out as well: the running pointer cleared, the
+    // file object unpublished and deleted.
+    struct Finish {
+        TThreadLoadScatteringData* self;
+        std::unique_ptr<VqBarnFile> file;
+        void operator()()
+        {
+            ClearRunning(self);
+            std::lock_guard lock(LoaderLock());
+            if (file && LoadingScatteringFile.load() == file.get()) LoadingScatteringFile = nullptr;
+            file.reset();
+        }
+        ~Finish() { (*this)(); }
+    } finish{this, std::make_unique<VqBarnFile>("r")};
+    try {
+        {
+            std::lock_guard lock(LoaderLock());
+            LoadingScatteringFile = finish.file.get();
+        }
+        finish.file->LoadFile(FileName);
+        VqDocScattering* part = GetDoc()->GetScattering();
+        const bool ok = ExchangeScatteringData(*part, *finish.file);
+        if (ok) part->FileName = FileName;
+        finish();
+        if (!ok) throw std::logic_error("Data is not loaded");
+    } catch (const std::logic_error& e) {
+        finish();
+        ShowExceptionMessage(e);
+    }
+}
+
+std::string GetLoadScatteringDataStatus()
+{
+    std::lock_guard lock(LoaderLock());
+    VqBarnFile* file = LoadingScatteringFile.load();
+    return file ? file->GetProgressText() : std::string();
+}
