@@ -18,6 +18,7 @@
 #include "zorv2/engine/VqDocPatternOneDimensional.h"
 #include "zorv2/engine/VqDocPhoton.h"
 #include "zorv2/engine/VqDocScattering.h"
+#include "zorv2/engine/VqDocScatteringPatternMatrix.h"
 #include "zorv2/engine/VqFinalState.h"
 #include "zorv2/engine/VqScatteringPhaseShift.h"
 
@@ -43,6 +44,7 @@ public:
     VqDocPattern_AzimuthalEquidistant_EnergyDependence* GetPatternEnergyDependence() { return &patternEnergyDependence; }
     VqDocPattern_Orthographic* GetPatternOrthographic() { return &patternOrthographic; }
     VqDocPattern_OneDimensional* GetPatternOneDimensional() { return &patternOneDimensional; }
+    VqDocScatteringPatternMatrix* GetScatteringPatternMatrix() { return &scatteringPatternMatrix; }
     VqCreateCrystalStructure* GetCreateCrystalStructure() { return &createCrystalStructure; }
     VqDocCalcPotential* GetCalcPotential() { return &calcPotential; }
     VqDocPatternNano* GetPatternNano() { return &patternNano; }
@@ -65,6 +67,7 @@ private:
     VqDocPattern_AzimuthalEquidistant_EnergyDependence patternEnergyDependence;
     VqDocPattern_Orthographic patternOrthographic;
     VqDocPattern_OneDimensional patternOneDimensional;
+    VqDocScatteringPatternMatrix scatteringPatternMatrix;
     VqCreateCrystalStructure createCrystalStructure;
     VqDocCalcPotential calcPotential;
     VqDocPatternNano patternNano;
