@@ -1,17 +1,35 @@
-// Demo of the plug-in family in the stand-in host, without a screen: the host model loads every
-// plug-in library of its plugins/ folder through the loader, lists the menu entries as
-// "category / title", runs Zorv2 and saves a picture of its main menu form in the output folder.
+// Demo of Zorv2 without a screen. First the stand-in host loads every plug-in library of its
+// plugins/ folder, lists the menu entries as "category / title", runs Zorv2 and saves a picture
+// of its main menu form. Then a real simulation runs through the engine the way the forms drive
+// it: an fcc Cu cluster around one emitter, the muffin-tin potentials from the built-in table,
+// the phase shifts, a dipole photoelectron (p -> d) near 500 eV, single scattering and the
+// hologram pattern in the azimuthal-equidistant projection, written as a PNG picture and as the
+// host's image files, with one line per stage and its time.
 //
 //   zorv_demo OUTPUT_FOLDER
+#include "physics/vq_atom_cluster.h"
+#include "platform/host/host_files.h"
 #include "platform/host/host_model.h"
 #include "platform/host/plugin_loader.h"
 #include "platform/vcl/vcl.h"
+#include "zorv2/engine/Genfinalstate.h"
+#include "zorv2/engine/VqDoc.h"
+#include "zorv2/engine/VqDocCalcPotential.h"
+#include "zorv2/engine/VqMultipleScattering.h"
+#include "zorv2/engine/VqNotifyTerminate.h"
+#include "zorv2/engine/VqParallelColumns.h"
+#include "zorv2/engine/VqScatteringPhaseShift.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +57,7 @@ void Settle(QApplication& app)
 }
 
 // Loads the plug-ins, runs Zorv2 and saves its main menu; returns the exit code.
-int RunDemo(QApplication& app, const std::filesystem::path& out)
+int RunPlugins(QApplication& app, const std::filesystem::path& out)
 {
     HostModel model;
     PluginLoader loader(model);
@@ -89,6 +107,195 @@ int RunDemo(QApplication& app, const std::filesystem::path& out)
     return 0;
 }
 
+
+// ---- The simulation ------------------------------------------------------------------------
+
+constexpr long double kEk_eV = 500.0L;
+constexpr long double kClusterRadius = 7.0e-10L;  // metres
+
+// Runs one stage, prints its line with the time it took; a failure ends the demo.
+bool Stage(const char* name, const std::function<std::string()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::string detail;
+    std::string failure;
+    try {
+        detail = work();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (const char* text) {
+        failure = text;
+    } catch (...) {
+        failure = "unknown error";
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "zorv_demo: %s failed: %s\n", name, failure.c_str());
+        return false;
+    }
+    std::printf("[%7.2f s] %-22s %s\n", seconds, name, detail.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+// The pattern as a grey picture between its smallest and largest value on the sphere.
+bool SavePatternPicture(const VqSphereMap& map, const std::string& path)
+{
+    const LDoubleMatrix& L0 = map.layers[0];
+    long double lo = 0, hi = 0;
+    bool first = true;
+    for (int c = 0; c < L0.GetColSize(); ++c)
+        for (int r = 0; r < L0.GetRowSize(); ++r) {
+            if (map.weight.At(c, r) == 0.0L) continue;
+            const long double v = L0.At(c, r);
+            if (first || v < lo) lo = v;
+            if (first || v > hi) hi = v;
+            first = false;
+        }
+    QImage image(L0.GetColSize(), L0.GetRowSize(), QImage::Format_Grayscale8);
+    image.fill(0);
+    const long double span = hi > lo ? hi - lo : 1.0L;
+    for (int c = 0; c < L0.GetColSize(); ++c)
+        for (int r = 0; r < L0.GetRowSize(); ++r) {
+            if (map.weight.At(c, r) == 0.0L) continue;
+            const int g = static_cast<int>(std::lround(255.0L * (L0.At(c, r) - lo) / span));
+            image.setPixel(c, r, qRgb(g, g, g));
+        }
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+int RunSimulation(const std::filesystem::path& out)
+{
+    VqDoc* doc = GetDoc();
+    doc->Initialize();
+    VqNotifyTerminateDummy never;
+
+    if (!Stage("cluster", [&] {
+            VqGenCluster* gen = doc->GetGenCluster();
+            gen->SetStructureName("Cu");
+            gen->SetEulerAngles(0, 0, 0);
+            gen->SetEmitterIndex(0);
+            gen->SetEmitterSingle();
+            gen->SetSizeRadius(kClusterRadius);
+            gen->SetShapeSphere();
+            gen->SetCutBelow(true);  // the emitter in the bottom layer, its neighbours above
+            gen->SetCutBelowDistance(-0.1e-10L);
+            gen->Generate(*doc->GetCreateCrystalStructure(), *doc->GetCluster());
+            if (doc->GetCluster()->empty()) throw std::logic_error("no cluster generated");
+            return "fcc Cu, radius 7 A, " + std::to_string(doc->GetCluster()->front().size()) +
+                   " atoms around one emitter";
+        }))
+        return 1;
+
+    if (!Stage("potentials", [&] {
+            // As the potential form does: every atom name gets the muffin-tin potential of its
+            // closest pair of atoms, from the built-in table.
+            std::vector<std::string> names;
+            CollectElementNames(*doc->GetCluster(), names);
+            VqMapAPotential* map = doc->GetMapAPotential();
+            map->clear();
+            std::string detail;
+            for (const std::string& name : names) {
+                const VqAtomCluster dimer = FindSmallestDimer(*doc->GetCluster(), name);
+                VqDocCalcPotential calc;
+                calc.Setup(1.0e-16L, 0.01L, dimer.at(1).position, dimer, 2);
+                calc.IterateUntilConverged();
+                VqAPotential potential;
+                potential.name = name;
+                for (int k = 0; k < calc.GetPointCount(); ++k) {
+                    potential.r.push_back(calc.GetPoint(k).r);
+                    potential.lnR.push_back(calc.GetPoint(k).lnR);
+                    potential.V.push_back(calc.GetPoint(k).V);
+                }
+                potential.PrepareSpline();
+                potential.ready = true;
+                map->Add(potential);
+                char text[96];
+                std::snprintf(text, sizeof text, "%s: %d points, muffin-tin radius %.3Lf A ",
+                              name.c_str(), potential.GetSize(),
+                              potential.GetMuffinTinRadius() * 1e10L);
+                detail += text;
+            }
+            return detail;
+        }))
+        return 1;
+
+    if (!Stage("emitted wave", [&] {
+            SetInitialStatePReal(*doc->GetInitialState());
+            doc->GetPhoton()->SetLinearX();
+            doc->GetPhoton()->SetEulerAngles(0, 90, 0);  // polarisation along the surface normal
+            doc->GetGenFinalState()->GenFinalStateDipole(*doc->GetFinalState(), {kEk_eV}, {1.0L},
+                                                         *doc->GetInitialState(),
+                                                         *doc->GetPhoton());
+            CollectKineticEnergies(*doc->GetKineticEnergy(), *doc->GetFinalState());
+            return "dipole p -> d at " + std::to_string(static_cast<int>(kEk_eV)) + " eV, " +
+                   std::to_string(doc->GetFinalState()->size()) + " waves";
+        }))
+        return 1;
+
+    if (!Stage("phase shifts", [&] {
+            VqDocScatteringPhaseShift* ps = doc->GetScatteringPhaseShift();
+            CalculatePhaseShifts(*ps, never, *doc->GetKineticEnergy(), *doc->GetMapAPotential());
+            if (ps->HasError()) throw std::logic_error(ps->GetErrorText());
+            std::string detail;
+            for (const VqScatteringPhaseShift& r : ps->ListScatteringPhaseShift) {
+                char text[96];
+                std::snprintf(text, sizeof text, "%s %.0Lf eV: %d partial waves, delta_0 = %.2Lf deg ",
+                              r.AtomName.c_str(), r.Ek_eV, r.Exp2iDeltaMinus1.GetVectorSize(),
+                              r.PhaseShiftValue.GetVectorSize() > 0 ? r.PhaseShiftValue.VectorAt(0) : 0.0L);
+                detail += text;
+            }
+            return detail;
+        }))
+        return 1;
+
+    if (!Stage("scattering", [&] {
+            VqDocScattering* sc = doc->GetScattering();
+            sc->SetCalculationType(0);
+            sc->SetEmittedWaveMark(0);
+            sc->SetStructureMark(0);
+            sc->SetAtomMark(0);
+            sc->SetMSMark(0);
+            sc->EPS = 0.01L;
+            sc->MultiScattering = 1;
+            sc->FileName = (out / "scattering.xml_sf").string();
+            CalculateMultipleScattering(*sc, never, *doc->GetCluster(), *doc->GetFinalState(),
+                                        *doc->GetScatteringPhaseShift(), *sc);
+            return "single scattering, " + std::to_string(sc->ListScatteringData.size()) +
+                   " entries, saved " + sc->FileName;
+        }))
+        return 1;
+
+    VqDocPattern_AzimuthalEquidistant* pattern = doc->GetPatternAzimuthalEquidistant();
+    if (!Stage("hologram pattern", [&] {
+            pattern->SetStep(1.0L);
+            pattern->SetSelection(std::vector<bool>(doc->GetScattering()->ListScatteringData.size(), true));
+            pattern->SetType(0);
+            pattern->SetEulerAngles(0, 0, 0);
+            pattern->MakeScreen();
+            pattern->Calculate(never, *doc->GetScattering());
+            const LDoubleMatrix& L0 = pattern->SphereMap.layers[0];
+            return "azimuthal equidistant " + std::to_string(L0.GetColSize()) + " x " +
+                   std::to_string(L0.GetRowSize()) + " on " +
+                   std::to_string(GetPatternThreadCount()) + " threads";
+        }))
+        return 1;
+
+    if (!Stage("output", [&] {
+            const std::string png = (out / "hologram_pattern.png").string();
+            if (!SavePatternPicture(pattern->SphereMap, png))
+                throw std::logic_error("cannot write " + png);
+            const std::string patternFile = (out / "pattern.xml").string();
+            const std::string i0File = (out / "i0.xml").string();
+            SaveHostImageFile(patternFile, ToFloatMatrix(pattern->SphereMap.layers[0]));
+            SaveHostImageFile(i0File, ToFloatMatrix(pattern->SphereMap.layers[1]));
+            return png + ", " + patternFile + ", " + i0File;
+        }))
+        return 1;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,7 +316,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     vcl::EnsureApplication();
-    const int rc = RunDemo(app, out);
+    int rc = RunPlugins(app, out);
+    if (rc == 0) rc = RunSimulation(out);
     delete Application;
     return rc;
 }
