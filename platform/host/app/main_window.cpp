@@ -81,6 +81,8 @@ MainWindow::MainWindow(HostModel& model, PluginLoader& loader, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The area announces activations while its sub-windows go; this object is gone by then.
+    disconnect(area_, nullptr, this, nullptr);
     model_.RemoveViewListener(viewListener_);
     model_.RemoveEventListener(eventListener_);
     for (auto& [window, sub] : subs_)
