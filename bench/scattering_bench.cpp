@@ -1,7 +1,7 @@
 // The heaviest engine work before the patterns: one single-scattering run over a fcc Cu cluster
 // of 55 atoms (one emitter, one energy of 500 eV) and the phase shifts of Cu at ten energies,
 // both with a cancel callback that never stops (the scattering thread's 10 ms sleep would
-// dominate).
+// dominate). The argument is the engine's worker count: 1 sequential, 0 all cores.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "physics/vq_sto.h"
 #include "zorv2/engine/VqMultipleScattering.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
+#include "zorv2/engine/VqOrderedTasks.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ VqAtomCluster CopperCluster()
 
 void BM_SingleScatteringCu55(benchmark::State& state)
 {
+    SetEngineTaskThreadCount(static_cast<int>(state.range(0)));
     VqMapAPotential map = CopperMap();
     VqDocScatteringPhaseShift phaseShifts;
     VqNotifyTerminateDummy never;
@@ -84,10 +86,11 @@ void BM_SingleScatteringCu55(benchmark::State& state)
     std::remove(part.FileName.c_str());
     state.counters["atoms"] = static_cast<double>(clusters[0].size());
 }
-BENCHMARK(BM_SingleScatteringCu55)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SingleScatteringCu55)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_PhaseShiftsCuTenEnergies(benchmark::State& state)
 {
+    SetEngineTaskThreadCount(static_cast<int>(state.range(0)));
     VqMapAPotential map = CopperMap();
     VqDocKineticEnergy energies;
     for (int i = 1; i <= 10; ++i) energies.push_back(100.0L * i);
@@ -95,6 +98,6 @@ void BM_PhaseShiftsCuTenEnergies(benchmark::State& state)
     VqDocScatteringPhaseShift part;
     for (auto _ : state) CalculatePhaseShifts(part, never, energies, map);
 }
-BENCHMARK(BM_PhaseShiftsCuTenEnergies)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PhaseShiftsCuTenEnergies)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,17 @@
 #include "zorv2/engine/VqMultipleScattering.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <exception>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "physics/vq_integral_sh_series.h"
 #include "vq_lib/vq_lib_xml.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
+#include "zorv2/engine/VqOrderedTasks.h"
 #include "zorv2/engine/VqScatteringDataFile.h"
 
 namespace {
@@ -44,21 +50,88 @@ bool BeginStep(VqScatteringData& entry, int pass, int atom)
 }
 
 // Step 3: the chosen waves followed by atom a's own element, seen from atom a.
-void ScatterChosen(VqDocScattering& run, VqScatteringData& entry,
-                   const VqDocScatteringPhaseShift& phaseShifts, int atom,
-                   VqVectorFreeElectron& chosen, const VqFreeElectron& own)
+void BuildIncoming(const VqScatteringData& entry, VqVectorFreeElectron& chosen,
+                   const VqFreeElectron& own, VqVectorFreeElectron& incoming)
 {
     const long double Ek = entry.ListScatterer.GetKineticEnergy();
     const long double lambda = entry.ListScatterer.GetMeanFreePath();
     chosen.waves.push_back(own);
     chosen.SetKineticEnergy(Ek);
     chosen.SetMeanFreePath(lambda);
-    VqVectorFreeElectron incoming;
     chosen.GetOthersRelativeTo(incoming, static_cast<int32_t>(chosen.waves.size()) - 1);
     incoming.SetKineticEnergy(Ek);
     incoming.SetMeanFreePath(lambda);
+}
+
+void ScatterChosen(VqDocScattering& run, VqScatteringData& entry,
+                   const VqDocScatteringPhaseShift& phaseShifts, int atom,
+                   VqVectorFreeElectron& chosen, const VqFreeElectron& own)
+{
+    VqVectorFreeElectron incoming;
+    BuildIncoming(entry, chosen, own, incoming);
     ScatterAtAtom(run, entry.NextListScatterer, incoming, atom, entry, phaseShifts);
 }
+
+// Single scattering: every atom sees the direct wave alone, so the atoms of a pass are computed
+// ahead on worker threads, each into its own copy of its wave and its own run fields; the run
+// then takes them atom by atom, polling cancel and moving its fields as the sequential run does.
+class SingleScatteringAhead {
+public:
+    SingleScatteringAhead(const VqDocScattering& run, const VqScatteringData& entry,
+                          const VqDocScatteringPhaseShift& phaseShifts, int workers)
+        : entry_(entry), phaseShifts_(phaseShifts), eps_(run.EPS), steps_(entry.AtomName.size())
+    {
+        const int atoms = static_cast<int>(steps_.size());
+        pool_ = std::make_unique<VqOrderedTasks>(atoms - 1, workers,
+                                                 [this](int i) { Compute(i + 1); });
+    }
+    // Atom a's step as CalcSingleScattering would have done it at this point.
+    void Commit(VqDocScattering& run, VqScatteringData& entry, int atom)
+    {
+        pool_->Wait(atom - 1);
+        Step& step = steps_[static_cast<size_t>(atom)];
+        // A step writes its fields in this order and stops at its failure.
+        if (step.fields.NumberOfIncomingWaves != kUnset)
+            run.NumberOfIncomingWaves = step.fields.NumberOfIncomingWaves.load();
+        if (step.fields.CurrSize_l != kUnset) run.CurrSize_l = step.fields.CurrSize_l.load();
+        if (step.fields.IntegralLevel != kUnset) run.IntegralLevel = step.fields.IntegralLevel.load();
+        if (!std::isnan(step.fields.SampleKr)) run.SampleKr = step.fields.SampleKr;
+        if (step.error) std::rethrow_exception(step.error);
+        CheckedAt(entry.NextListScatterer.waves, atom) = step.target;
+    }
+
+private:
+    static constexpr int32_t kUnset = INT32_MIN;
+    struct Step {
+        VqDocScattering fields;
+        VqFreeElectron target;
+        std::exception_ptr error;
+    };
+    void Compute(int atom)
+    {
+        Step& step = steps_[static_cast<size_t>(atom)];
+        step.fields.EPS = eps_;
+        step.fields.NumberOfIncomingWaves = kUnset;
+        step.fields.CurrSize_l = kUnset;
+        step.fields.IntegralLevel = kUnset;
+        step.fields.SampleKr = std::numeric_limits<long double>::quiet_NaN();
+        try {
+            step.target = CheckedAt(entry_.NextListScatterer.waves, atom);
+            VqVectorFreeElectron chosen, incoming;
+            chosen.waves.push_back(CheckedAt(entry_.ListScatterer.waves, 0));
+            BuildIncoming(entry_, chosen, CheckedAt(entry_.ListScatterer.waves, atom), incoming);
+            CalcScatteredWave(step.fields, step.target, incoming, RecordOf(entry_, phaseShifts_, atom));
+        } catch (...) {
+            step.error = std::current_exception();
+        }
+    }
+
+    const VqScatteringData& entry_;
+    const VqDocScatteringPhaseShift& phaseShifts_;
+    const long double eps_;
+    std::vector<Step> steps_;
+    std::unique_ptr<VqOrderedTasks> pool_;  // last: its workers stop before the steps go
+};
 
 }  // namespace
 
@@ -227,6 +300,10 @@ void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel
             VqScatteringData& entry = NewScatteringData(result, clusters, waves, phaseShifts);
             run.AtCount = static_cast<int32_t>(entry.AtomName.size());
             for (run.MuIndex = 0; run.MuIndex < run.MuCount; ++run.MuIndex) {
+                std::unique_ptr<SingleScatteringAhead> ahead;
+                const int workers = EngineTaskWorkers(run.AtCount - 1);
+                if (run.GetCalculationType() == 0 && run.MuIndex == 0 && workers > 0)
+                    ahead = std::make_unique<SingleScatteringAhead>(run, entry, phaseShifts, workers);
                 for (run.AtIndex = 0; run.AtIndex < run.AtCount; ++run.AtIndex) {
                     std::printf("StIndex: %ld/%ld, EWIndex: %ld/%ld, MuIndex: %ld/%ld, AtIndex: %ld / %ld\n",
                                 static_cast<long>(run.StIndex + 1), static_cast<long>(run.StCount),
@@ -235,6 +312,10 @@ void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel
                                 static_cast<long>(run.AtIndex + 1), static_cast<long>(run.AtCount));
                     if (cancel.IsTerminated()) return;
                     const int pass = run.MuIndex, atom = run.AtIndex;
+                    if (ahead && atom > 0) {
+                        ahead->Commit(run, entry, atom);
+                        continue;
+                    }
                     switch (run.GetCalculationType()) {
                     case 0: CalcSingleScattering(run, entry, phaseShifts, pass, atom); break;
                     case 1: CalcForwardMultipleScattering(run, entry, phaseShifts, pass, atom); break;

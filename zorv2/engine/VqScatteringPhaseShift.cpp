@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <complex>
+#include <exception>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
 #include "vq_lib/vq_lib_xml.h"
 #include "vq_lib/vq_lib_xml_matrix.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
+#include "zorv2/engine/VqOrderedTasks.h"
 
 namespace {
 
@@ -84,6 +87,81 @@ void CalculateOnePhaseShift(VqScatteringPhaseShift& record, VqNotifyTerminate&,
     });
 }
 
+namespace {
+
+// The distinct (energy, element) pairs of a run, computed ahead on worker threads. Each task
+// works on its own copy of the potentials (the solver prepares the curve's spline in place), so
+// a record comes out exactly as the sequential run makes it.
+class PhaseShiftTasks {
+public:
+    PhaseShiftTasks(const VqDocScatteringPhaseShift& part, const VqDocKineticEnergy& energies,
+                    VqMapAPotential& potentials)
+        : snapshot(potentials)
+    {
+        const int atoms = static_cast<int>(potentials.size());
+        for (long double Ek : energies)
+            for (int a = 0; a < atoms; ++a) {
+                const std::string& name = potentials.GetByIndex(a).name;
+                bool known = false;
+                for (const Pair& p : pairs) known = known || (p.Ek == Ek && p.name == name);
+                if (!known) pairs.push_back({Ek, name});
+            }
+        results.resize(pairs.size());
+        errors.resize(pairs.size());
+        const int workers = EngineTaskWorkers(static_cast<int>(pairs.size()));
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            results[i].Ek_eV = pairs[i].Ek;
+            results[i].AtomName = pairs[i].name;
+            results[i].MinPhaseShift = part.MinPhaseShift;
+            results[i].EPS = part.EPS;
+        }
+        if (workers > 0)
+            pool = std::make_unique<VqOrderedTasks>(static_cast<int>(pairs.size()), workers,
+                                                    [this](int i) { Compute(i); });
+    }
+    bool Parallel() const { return pool != nullptr; }
+    void Stop()
+    {
+        if (pool) pool->Stop();
+    }
+    // The record of this pair, computed ahead; its solver then names the caller's curve.
+    void Take(VqScatteringPhaseShift& record, VqMapAPotential& potentials)
+    {
+        size_t i = 0;
+        while (pairs[i].Ek != record.Ek_eV || pairs[i].name != record.AtomName) ++i;
+        pool->Wait(static_cast<int>(i));
+        if (errors[i]) std::rethrow_exception(errors[i]);
+        record = std::move(results[i]);
+        VqAPotential& pot = FindAtomPotential(potentials, record.AtomName);
+        pot.PrepareSpline();
+        record.CalculateScattering.Func.Potential = &pot;
+    }
+
+private:
+    struct Pair {
+        long double Ek;
+        std::string name;
+    };
+    void Compute(int i)
+    {
+        try {
+            VqMapAPotential own = snapshot;
+            VqNotifyTerminateDummy never;
+            CalculateOnePhaseShift(results[static_cast<size_t>(i)], never, own);
+        } catch (...) {
+            errors[static_cast<size_t>(i)] = std::current_exception();
+        }
+    }
+
+    const VqMapAPotential snapshot;
+    std::vector<Pair> pairs;
+    std::vector<VqScatteringPhaseShift> results;
+    std::vector<std::exception_ptr> errors;
+    std::unique_ptr<VqOrderedTasks> pool;  // last: its workers stop before the rest goes
+};
+
+}  // namespace
+
 void CalculatePhaseShifts(VqDocScatteringPhaseShift& part, VqNotifyTerminate& cancel,
                           const VqDocKineticEnergy& energies, VqMapAPotential& potentials)
 {
@@ -93,6 +171,11 @@ void CalculatePhaseShifts(VqDocScatteringPhaseShift& part, VqNotifyTerminate& ca
         part.AtomCount = static_cast<int>(potentials.size());
         std::vector<VqScatteringPhaseShift>& list = part.ListScatteringPhaseShift;
         list.clear();
+        PhaseShiftTasks ahead(part, energies, potentials);
+        struct StopOnExit {
+            PhaseShiftTasks& tasks;
+            ~StopOnExit() { tasks.Stop(); }
+        } stopOnExit{ahead};
         for (part.EnergyIndex = 0; part.EnergyIndex < part.EnergyCount;) {
             for (part.AtomIndex = 0; part.AtomIndex < part.AtomCount && !cancel.IsTerminated();
                  ++part.AtomIndex) {
@@ -112,8 +195,10 @@ void CalculatePhaseShifts(VqDocScatteringPhaseShift& part, VqNotifyTerminate& ca
                     }
                 }
                 if (!copied) {
-                    GuardStage("Undefined Error at dsps calc", false,
-                               [&] { CalculateOnePhaseShift(record, cancel, potentials); });
+                    GuardStage("Undefined Error at dsps calc", false, [&] {
+                        if (ahead.Parallel()) ahead.Take(record, potentials);
+                        else CalculateOnePhaseShift(record, cancel, potentials);
+                    });
                 }
                 GuardStage("Undefined err at ListScattringPhaseShift.push_back()", false,
                            [&] { list.push_back(record); });

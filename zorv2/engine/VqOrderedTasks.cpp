@@ -1,0 +1,52 @@
+#include "zorv2/engine/VqOrderedTasks.h"
+
+#include <algorithm>
+
+namespace {
+std::atomic<int> g_threads{0};
+}
+
+void SetEngineTaskThreadCount(int threads) { g_threads = std::max(0, threads); }
+
+int GetEngineTaskThreadCount() { return g_threads; }
+
+int EngineTaskWorkers(int tasks)
+{
+    int threads = g_threads;
+    if (threads == 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 1 || tasks <= 1) return 0;
+    return std::min(threads, tasks);
+}
+
+VqOrderedTasks::VqOrderedTasks(int count, int workers, std::function<void(int)> task)
+    : count_(count), task_(std::move(task)), done_(static_cast<size_t>(std::max(0, count)), 0)
+{
+    for (int t = 0; t < workers; ++t) threads_.emplace_back([this] { Work(); });
+}
+
+VqOrderedTasks::~VqOrderedTasks()
+{
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+}
+
+void VqOrderedTasks::Work()
+{
+    for (;;) {
+        if (stop_) return;
+        const int i = next_.fetch_add(1);
+        if (i >= count_) return;
+        task_(i);
+        {
+            std::lock_guard lock(mutex_);
+            done_[static_cast<size_t>(i)] = 1;
+        }
+        done_cv_.notify_all();
+    }
+}
+
+void VqOrderedTasks::Wait(int i)
+{
+    std::unique_lock lock(mutex_);
+    done_cv_.wait(lock, [&] { return done_[static_cast<size_t>(i)] != 0; });
+}
