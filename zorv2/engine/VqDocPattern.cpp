@@ -1,5 +1,6 @@
 #include "zorv2/engine/VqDocPattern.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -260,6 +261,46 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
                                map.dirZ.At(cb + c, rb + r), L0.At(cb + c, rb + r), w});
         }
 
+    // Consecutive sources form blocks with a bounding cone (centre direction, angular radius).
+    // A block whose cone lies wholly beyond 20 degrees of p holds no source that passes the
+    // test below, so skipping it leaves every sum exactly as the full visit makes it. The
+    // margin covers the rounding of the cone's angles.
+    constexpr size_t kBlock = 32;
+    constexpr long double kLimit = 0.3490658503988659L;
+    constexpr long double kMargin = 1e-6L;
+    struct Cone {
+        long double x, y, z, reach;  // reach: 20 degrees + radius + margin
+        long double norm;            // largest source length (the test assumes unit vectors)
+    };
+    std::vector<Cone> cones;
+    for (size_t b = 0; b < sources.size(); b += kBlock) {
+        const size_t e = std::min(sources.size(), b + kBlock);
+        long double x = 0, y = 0, z = 0;
+        for (size_t k = b; k < e; ++k) {
+            x += sources[k].x;
+            y += sources[k].y;
+            z += sources[k].z;
+        }
+        const long double len = std::sqrt(x * x + y * y + z * z);
+        Cone cone{0, 0, 0, 4.0L, 0};  // no usable centre: never skipped
+        if (len > 0.0L) {
+            cone.x = x / len;
+            cone.y = y / len;
+            cone.z = z / len;
+            long double radius = 0;
+            for (size_t k = b; k < e; ++k) {
+                const Source& q = sources[k];
+                const long double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+                long double d = (q.x * cone.x + q.y * cone.y + q.z * cone.z) / n;
+                d = std::max(-1.0L, std::min(1.0L, d));
+                radius = std::max(radius, std::acos(d));
+                cone.norm = std::max(cone.norm, n);
+            }
+            cone.reach = kLimit + radius + kMargin;
+        }
+        cones.push_back(cone);
+    }
+
     ParallelColumns(cols, [&](int c) {
         for (int r = 0; r < rows; ++r) {
             if (cancel.IsTerminated()) return false;
@@ -267,15 +308,26 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
                               pz = map.dirZ.At(cb + c, rb + r);
             // No direction: every dot product is 0, below the 20 degree limit.
             if (px == 0.0L && py == 0.0L && pz == 0.0L) continue;
+            const long double pn = std::sqrt(px * px + py * py + pz * pz);
             long double S = 0, N = 0;
-            for (const Source& q : sources) {
-                long double cosine = q.x * px + q.y * py + q.z * pz;
-                if (cosine > 1.0L) cosine = 1.0L;
-                if (cosine >= cmin) {
-                    const long double a = std::acos(cosine) / sigma;
-                    const long double g = std::exp(-(a * a));
-                    S += q.value * g * q.weight;
-                    N += g * q.weight;
+            for (size_t b = 0; b < cones.size(); ++b) {
+                const Cone& cone = cones[b];
+                if (cone.reach < kPi && pn * cone.norm <= 1.0L + 1e-12L) {
+                    long double d = (px * cone.x + py * cone.y + pz * cone.z) / pn;
+                    d = std::max(-1.0L, std::min(1.0L, d));
+                    if (std::acos(d) > cone.reach) continue;
+                }
+                const size_t e = std::min(sources.size(), (b + 1) * kBlock);
+                for (size_t k = b * kBlock; k < e; ++k) {
+                    const Source& q = sources[k];
+                    long double cosine = q.x * px + q.y * py + q.z * pz;
+                    if (cosine > 1.0L) cosine = 1.0L;
+                    if (cosine >= cmin) {
+                        const long double a = std::acos(cosine) / sigma;
+                        const long double g = std::exp(-(a * a));
+                        S += q.value * g * q.weight;
+                        N += g * q.weight;
+                    }
                 }
             }
             if (N != 0.0L) L2.At(cb + c, rb + r) = S / N;

@@ -423,6 +423,56 @@ TEST(PatternConvolutionTest, BrightPixelSpreadsSymmetricallyWithinTwentyDegrees)
     EXPECT_GT(L2.At(centre + 6, centre), 0.0L);
 }
 
+// The convolution exactly as the formula reads: every pixel pair, column outer, row inner.
+LDoubleMatrix ConvolutionByDefinition(const VqSphereMap& m, long double sigma_deg)
+{
+    const LDoubleMatrix& L0 = m.layers[0];
+    LDoubleMatrix L2 = L0;
+    L2.Clear();
+    const long double sigma = sigma_deg * kPi / 180.0L;
+    const long double cmin = std::cos(0.3490658503988659L);
+    for (int pc = 0; pc < L0.GetColSize(); ++pc)
+        for (int pr = 0; pr < L0.GetRowSize(); ++pr) {
+            long double S = 0, N = 0;
+            for (int qc = 0; qc < L0.GetColSize(); ++qc)
+                for (int qr = 0; qr < L0.GetRowSize(); ++qr) {
+                    long double c = m.dirX.At(qc, qr) * m.dirX.At(pc, pr) +
+                                    m.dirY.At(qc, qr) * m.dirY.At(pc, pr) +
+                                    m.dirZ.At(qc, qr) * m.dirZ.At(pc, pr);
+                    if (c > 1.0L) c = 1.0L;
+                    if (c >= cmin) {
+                        const long double g = std::exp(-(std::acos(c) / sigma) * (std::acos(c) / sigma));
+                        S += L0.At(qc, qr) * g * m.weight.At(qc, qr);
+                        N += g * m.weight.At(qc, qr);
+                    }
+                }
+            if (N != 0.0L) L2.At(pc, pr) = S / N;
+        }
+    return L2;
+}
+
+TEST(PatternConvolutionTest, SameBitsAsEveryPixelPairInOrder)
+{
+    VqNotifyTerminateDummy cancel;
+    VqDocPattern_StereoProjection st;
+    st.SetImageSize(41);
+    st.SetConeAngle(120.0L);
+    st.SetConvolutionSigma(6.0L);
+    st.MakeScreen();
+    LDoubleMatrix& L0 = st.SphereMap.layers[0];
+    for (int c = 0; c < 41; ++c)
+        for (int r = 0; r < 41; ++r) L0.At(c, r) = std::sin(0.37L * c) + std::cos(0.21L * r * r);
+    CalcPatternConvolution(st, cancel);
+    const LDoubleMatrix expected = ConvolutionByDefinition(st.SphereMap, 6.0L);
+    const LDoubleMatrix& L2 = st.SphereMap.layers[2];
+    int nonZero = 0;
+    for (int i = 0; i < L2.GetCount(); ++i) {
+        ASSERT_EQ(std::memcmp(&L2.GetData()[i], &expected.GetData()[i], 10), 0) << i;
+        if (L2.GetData()[i] != 0.0L) ++nonZero;
+    }
+    EXPECT_GT(nonZero, 1000);
+}
+
 TEST(PatternConvolutionTest, RefusesAWidthThatIsNotPositive)
 {
     VqNotifyTerminateDummy cancel;
