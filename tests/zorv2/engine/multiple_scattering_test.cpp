@@ -17,6 +17,7 @@
 #include "engine_test_files.h"
 #include "engine_test_potentials.h"
 #include "vq_lib/vq_lib_xml.h"
+#include "zorv2/engine/VqDoc.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
 #include "zorv2/engine/VqScatteringDataFile.h"
 
@@ -334,4 +335,57 @@ TEST(MultipleScatteringTest, EmptyClusterPartStillWritesTheFile)
     run.Calculate();
     EXPECT_TRUE(run.part.ListScatteringData.empty());
     EXPECT_TRUE(run.FileWritten());
+}
+
+TEST(MultipleScatteringTest, DocumentPartsStartWithTheirDefaults)
+{
+    VqDoc* doc = GetDoc();
+    const VqDocScatteringPhaseShift* ps = doc->GetScatteringPhaseShift();
+    EXPECT_EQ(ps->MinPhaseShift, 0.5L);
+    EXPECT_EQ(ps->EPS, 1e-6L);
+    EXPECT_FALSE(ps->HasError());
+    EXPECT_TRUE(ps->ListScatteringPhaseShift.empty());
+    const VqDocScattering* sc = doc->GetScattering();
+    EXPECT_EQ(sc->EPS, 0.01L);
+    EXPECT_EQ(sc->GetCalculationType(), 0);
+    EXPECT_EQ(sc->EWMark + sc->StMark + sc->AtMark + sc->MuMark, 0);
+    EXPECT_EQ(sc->MultiScattering, 0);
+    EXPECT_TRUE(sc->FileName.empty());
+    EXPECT_TRUE(sc->ListScatteringData.empty());
+}
+
+TEST(MultipleScatteringTest, EmitterScattererPairAndTheTotalWaveOutside)
+{
+    VqLComplexCoeffSH p;
+    p.SetSizeL(2);
+    p.At(1, -1) = Complex(0.3L, 0.1L);
+    VqScatteringData pair;
+    pair.SetEmitterScattererPair(p, 300, 2.5e-10L, "Cu", 7, 300);
+    ASSERT_EQ(pair.ListScatterer.waves.size(), 2u);
+    EXPECT_EQ(pair.ListScatterer.waves[0].CoeffPlus.At(1, -1), Complex(0.3L, 0.1L));
+    EXPECT_EQ(pair.ListScatterer.waves[1].Position.Z(), 2.5e-10L);
+    EXPECT_EQ(pair.ListScatterer.waves[1].Ek, 300.0L);
+    EXPECT_EQ(pair.ListScatterer.Temperature, 300.0L);
+    EXPECT_GT(pair.ListScatterer.VibrationAmplitude, 0.0L);
+    EXPECT_EQ(pair.AtomName, (std::vector<std::string>{"Cu", "Cu"}));
+    EXPECT_EQ(pair.PhaseShiftIndex, (std::vector<int32_t>{7, 7}));
+    EXPECT_EQ(pair.NextListScatterer.waves.size(), 2u);
+
+    // The regular wave a j_l = a/2 (h+ + h-) leaves the atom as a/2 (S_l h+ + h-).
+    VqFreeElectron F;
+    F.CoeffPlus.SetSizeL(2);
+    F.CoeffMinus.SetSizeL(2);
+    for (int i = 0; i < 4; ++i) F.CoeffPlus.GetData()[i] = F.CoeffMinus.GetData()[i] = Complex(0.1L * i, 1);
+    const VqScatteringPhaseShift record = Record("Cu", 250, {30, 0});
+    VqDocScattering run;
+    run.CurrSize_l = 2;
+    VqFreeElectron out;
+    ApplyPhaseShiftToScatterer(run, out, F, record);
+    EXPECT_EQ(out.Ek, 250.0L);
+    const Complex S0 = std::polar(1.0L, 60.0L * static_cast<long double>(kPi) / 180);
+    EXPECT_LT(std::abs(out.CoeffPlus.At(0, 0) - F.CoeffPlus.At(0, 0) * S0), 1e-15L);
+    for (int m = -1; m <= 1; ++m) {
+        EXPECT_LT(std::abs(out.CoeffPlus.At(1, m) - F.CoeffPlus.At(1, m)), 1e-18L);
+        EXPECT_EQ(out.CoeffMinus.At(1, m), F.CoeffMinus.At(1, m));
+    }
 }
