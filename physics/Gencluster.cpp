@@ -51,20 +51,20 @@ void VqGenCluster::Generate(const VqCreateCrystalStructure& catalogue,
     const LDoubleMatrix R = EulerRotationMatrix(alpha, beta, gamma);
 
     const int e0 = crystal.GetSiteAtomIndex(emitterSite);
-    clusters.clear();
 
+    // The emitters (and the impurity) are settled before the list is emptied, so that a bad
+    // mode or impurity element leaves the old clusters in place.
     std::vector<int> emitters;
+    VqAtomCluster impurities;
     switch (emitterMode) {
     case 0:
         emitters.push_back(e0);
-        ResizeClusterList(clusters, 1);
         break;
     case 1:
         for (int s = 0; s < crystal.GetSiteCount(); ++s) {
             const int a = crystal.GetSiteAtomIndex(s);
             if (crystal.GetAtomName(a) == crystal.GetAtomName(e0)) emitters.push_back(a);
         }
-        ResizeClusterList(clusters, static_cast<int>(emitters.size()));
         break;
     case 2: {
         emitters.push_back(e0);
@@ -80,13 +80,16 @@ void VqGenCluster::Generate(const VqCreateCrystalStructure& catalogue,
         impurity.atom = element.GetName();
         impurity.name = markEmitter ? "E:" + impurity.atom : impurity.atom;
         impurity.valency = 0;
-        ResizeClusterList(clusters, 1);
-        clusters[0].push_back(impurity);
+        impurities.push_back(impurity);
         break;
     }
     default:
         throw std::logic_error("Error");
     }
+
+    clusters.clear();
+    ResizeClusterList(clusters, static_cast<int>(emitters.size()));
+    clusters[0] = impurities;
 
     for (size_t k = 0; k < emitters.size(); ++k) {
         VqAtomCluster& cluster = clusters[k];

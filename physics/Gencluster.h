@@ -57,7 +57,8 @@ public:
     void SetRemoveBelowZ(long double t) { SetCutBelowDistance(t); }
 
     // Replaces `clusters` with the clusters built from the settings and the structure of
-    // `catalogue`. "Undefined structure" and emitter-site errors leave `clusters` unchanged.
+    // `catalogue`. "Undefined structure", emitter-site errors and an impurity atomic number
+    // without an element leave `clusters` unchanged.
     void Generate(const VqCreateCrystalStructure& catalogue, VqDocCluster& clusters) const;
 
     const std::string& GetStructureName() const { return structureName; }

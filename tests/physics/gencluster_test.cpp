@@ -313,6 +313,13 @@ TEST(GenClusterTest, Messages)
              g.Generate(VqCreateCrystalStructure(), l);
          },
          "Error", 1, 3},
+        {"impurity atomic number without an element",
+         [](VqGenCluster& g, VqDocCluster& l) {
+             g.SetEmitterImpurity();
+             g.SetImpurityAtom(104);
+             g.Generate(VqCreateCrystalStructure(), l);
+         },
+         "Atomic number is out of range", 1, 3},
         {"radius with spherical shell",
          [](VqGenCluster& g, VqDocCluster& l) {
              g.SetSizeRadius(3e-10L);
