@@ -1,13 +1,28 @@
 #include "zorv2/engine/Genfinalstate.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "physics/vq_clebsch_gordan.h"
+
+namespace {
+
+// Every energy needs its ratio; checked before the list is emptied, so a short ratio list
+// leaves the old waves in place.
+void RequireRatios(const VqGenFinalState::Energies& energies,
+                   const VqGenFinalState::Energies& ratios)
+{
+    if (ratios.size() < energies.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+}
+
+}  // namespace
 
 void VqGenFinalState::GenFinalStateTest(VqListFinalState& list, const Energies& energies,
                                         const Energies& ratios, long double beta,
                                         long double gamma) const
 {
+    RequireRatios(energies, ratios);
     list.clear();
     for (size_t i = 0; i < energies.size(); ++i) {
         VqFinalState wave;
@@ -31,6 +46,7 @@ void VqGenFinalState::GenFinalStateSWave(VqListFinalState& list, const Energies&
 void VqGenFinalState::GenFinalStateLWave(VqListFinalState& list, const Energies& energies,
                                          const Energies& ratios, int l) const
 {
+    RequireRatios(energies, ratios);
     list.clear();
     for (size_t i = 0; i < energies.size(); ++i)
         for (int m = -l; m <= l; ++m) GenFinalStateLM(list, energies[i], ratios.at(i), l, m);
@@ -62,6 +78,7 @@ void VqGenFinalState::GenFinalStateDipole(VqListFinalState& list, const Energies
                                           const VqDocInitialState& initialStates,
                                           const VqDocPhoton& photon) const
 {
+    RequireRatios(energies, ratios);
     list.clear();
     for (size_t i = 0; i < energies.size(); ++i) {
         for (const VqLComplexCoeffSH& a : initialStates) {

@@ -1,5 +1,6 @@
 // Final-state generators of the emitted-wave page: each empties the emitted-wave list and
-// appends its waves energy by energy. ratios[i] belongs to energies[i].
+// appends its waves energy by energy. ratios[i] belongs to energies[i]; a ratio list shorter
+// than the energy list throws std::out_of_range and leaves the list as it was.
 #pragma once
 
 #include <vector>

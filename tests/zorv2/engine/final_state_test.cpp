@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -325,4 +326,37 @@ TEST(FinalStateTest, InitialStates)
                 }
         }
     }
+}
+
+TEST(FinalStateTest, ShortRatioListLeavesTheListAsItWas)
+{
+    VqDocInitialState initial;
+    SetInitialStateS(initial);
+    VqDocPhoton photon;
+    photon.SetLinearX();
+    VqGenFinalState gen;
+    struct Case {
+        const char* what;
+        std::function<void(VqListFinalState&)> run;
+    } cases[] = {
+        {"test", [&](VqListFinalState& l) { gen.GenFinalStateTest(l, {1, 2}, {1}, 0, 0); }},
+        {"s", [&](VqListFinalState& l) { gen.GenFinalStateSWave(l, {1, 2}, {1}); }},
+        {"l", [&](VqListFinalState& l) { gen.GenFinalStateLWave(l, {1, 2, 3}, {1, 1}, 1); }},
+        {"dipole",
+         [&](VqListFinalState& l) { gen.GenFinalStateDipole(l, {1, 2}, {}, initial, photon); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VqListFinalState list;
+        gen.GenFinalStateSWave(list, {777}, {0.25});
+        EXPECT_THROW(c.run(list), std::out_of_range);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].Ek, 777);
+        EXPECT_EQ(list[0].Ratio, 0.25);
+    }
+    // Extra ratios are ignored.
+    VqListFinalState list;
+    gen.GenFinalStateSWave(list, {1}, {2, 3});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Ratio, 2);
 }
