@@ -5,6 +5,7 @@
 #include "platform/host/host_model.h"
 #include "platform/host/host_proxy.h"
 #include "platform/vcl/vcl.h"
+#include "tests/files/recording_host.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -355,6 +356,95 @@ TEST_F(FileFrame, SeriesImportCancelledIndexDialogCreatesNothing)
     EXPECT_TRUE(model.GetWindowList().empty());
 }
 
+// The host calls of the three procedures in their order, a window re-selected after every
+// point that ran the message loop.
+TEST_F(FileFrame, HostCallSequences)
+{
+    using Calls = std::vector<std::string>;
+    filestest::RecordingHost rh(model);
+    rec.onProcess = [&rh](VqPexaHost*, const std::string& name) { rh.Log("Process " + name); };
+
+    Init("r");
+    answers().Files({"/d/a.rec"});
+    entry.Run(0, &rh, Application);
+    EXPECT_EQ(rh.calls, (Calls{"NewWindow", "SelectWindow", "Process /d/a.rec", "SetFileName /d/a",
+                               "SetTitle a", "SetFileFlag 0", "Refresh"}));
+
+    rh.calls.clear();
+    answers().Files({"/in/b.txt", "/in/a.txt"});
+    answers().File("/out/_index.xml");
+    entry.Run(1, &rh, Application);
+    Calls import = {"NewSeriesWindow /out/_index.xml", "SelectWindow"};
+    for (const char* name : {"a", "b"}) {
+        if (name[0] == 'b')
+            import.push_back("SelectWindow");
+        const std::string n = name;
+        const Calls frame = {"SetFrameIndex " + std::to_string(n == "a" ? 0 : 1),
+                             "Process /in/" + n + ".txt", "GetImage", "SetFrameImage",
+                             "SetFileName /in/" + n + ".xml", "SetTitle " + n, "SetFileFlag 0",
+                             "FinishFrame", "SetFrameFileName /out/" + n + ".xml", "UpdateSeries",
+                             "Refresh"};
+        import.insert(import.end(), frame.begin(), frame.end());
+    }
+    EXPECT_EQ(rh.calls, import);
+    entry.Release();
+
+    Init("w");
+    SeriesWithFrames({"/s/a.xml", "/s/b.xml"});
+    rh.calls.clear();
+    entry.Run(1, &rh, Application);
+    Calls exportCalls = {"GetCurrentWindow", "SelectWindow", "IsSeriesWindow", "SelectWindow",
+                         "GetFrameCount"};
+    for (const char* name : {"a", "b"}) {
+        const std::string i = name[0] == 'a' ? "0" : "1";
+        const Calls frame = {"SelectFrame " + i, "Refresh", "SelectWindow", "SelectFrame " + i,
+                             "GetFileName", "Process /s/" + std::string(name) + ".rec"};
+        exportCalls.insert(exportCalls.end(), frame.begin(), frame.end());
+    }
+    EXPECT_EQ(rh.calls, exportCalls);
+}
+
+// The export window closed while the class asked for its parameters: nothing is written.
+TEST_F(FileFrame, SeriesExportWindowClosedDuringPrepare)
+{
+    Init("w");
+    const int w = SeriesWithFrames({"/s/a.xml"});
+    struct ClosingFile : RecordingFile {
+        HostModel* model;
+        int window;
+        int Prepare(VqPexaHost*, int, TWinControl*) override
+        {
+            model->CloseWindow(window);
+            return 0;
+        }
+    };
+    auto* file = new ClosingFile;
+    file->model = &model;
+    file->window = w;
+    delete entry.Classes.at(0);
+    entry.Classes.at(0) = file;
+    entry.Run(1, &host, Application);
+    EXPECT_TRUE(rec.processed.empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Please select window"});
+}
+
+// Refusals are warnings, the import's notices information boxes.
+TEST_F(FileFrame, MessageIcons)
+{
+    Init("w");
+    entry.Run(1, &host, Application);
+    entry.Release();
+    Init("r");
+    entry.Run(1, &host, Application); // the open dialog is cancelled
+    ASSERT_EQ(asked().size(), 3u);
+    EXPECT_EQ(asked()[0].text, "Please select window");
+    EXPECT_EQ(asked()[0].dlgType, mtWarning);
+    EXPECT_EQ(asked()[1].text, "Please select import muti-files");
+    EXPECT_EQ(asked()[1].dlgType, mtInformation);
+    EXPECT_EQ(asked()[1].buttons, static_cast<unsigned>(mbOK));
+    EXPECT_EQ(asked()[2].kind, QuestionKind::OpenFile);
+}
+
 TEST(FilePaths, SplittingRules)
 {
     struct Case {
@@ -397,4 +487,38 @@ TEST(FileProgressForm, SetProgressShowsTheFormAgainAndCancelSetsTheFlag)
     form.Button1->Click();
     EXPECT_TRUE(flag);
     EXPECT_TRUE(form.Visible()); // Cancel leaves the form open
+}
+
+TEST(FileProgressForm, Design)
+{
+    vcl::EnsureApplication();
+    for (bool multiSelect : {true, false}) {
+        TFMFileProgressDlg form(Application, multiSelect);
+        EXPECT_EQ(form.Caption(), "Processing");
+        EXPECT_EQ(form.ClientWidth(), 248);
+        EXPECT_EQ(form.ClientHeight(), 72);
+        EXPECT_EQ(form.Left(), 0);
+        EXPECT_EQ(form.Top(), 0);
+        EXPECT_EQ(form.Font()->Name(), "Tahoma");
+        EXPECT_EQ(form.Font()->Height(), -11);
+        EXPECT_EQ(form.Color(), clBtnFace);
+        EXPECT_EQ(form.Label1->Caption(), "Export images....");
+        EXPECT_EQ(form.Label1->Left(), 8);
+        EXPECT_EQ(form.Label1->Top(), 0);
+        struct Bounds {
+            TControl* control;
+            int left, top, width, height;
+        };
+        for (const Bounds& b : {Bounds{form.ProgressBar1, 8, 16, 233, 16},
+                                Bounds{form.Button1, 80, 40, 75, 25}}) {
+            EXPECT_EQ(b.control->Left(), b.left);
+            EXPECT_EQ(b.control->Top(), b.top);
+            EXPECT_EQ(b.control->Width(), b.width);
+            EXPECT_EQ(b.control->Height(), b.height);
+        }
+        EXPECT_EQ(form.Button1->Caption(), "Cancel");
+        const TOpenOptions open = ofHideReadOnly | ofEnableSizing;
+        EXPECT_EQ(form.OpenDialog1->Options(), multiSelect ? (open | ofAllowMultiSelect) : open);
+        EXPECT_EQ(form.SaveDialog1->Options(), ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
+    }
 }
