@@ -76,6 +76,24 @@ void SplitAtWhiteSpace(const std::string& text, std::vector<std::string>& words)
     }
 }
 
+void SplitString(std::vector<std::string>& pieces, const std::string& text,
+                 const std::string& separator)
+{
+    pieces.clear();
+    if (separator.empty()) {
+        pieces.push_back(text);
+        return;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(separator, start);
+        if (at == std::string::npos) break;
+        pieces.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    pieces.push_back(text.substr(start));
+}
+
 std::string TrimLeft(const std::string& text)
 {
     size_t i = 0;
@@ -132,6 +150,22 @@ std::string FloatToString(float value) { return VqFormatC("%.8g", static_cast<do
 std::string DoubleToString(double value) { return VqFormatC("%.8lg", value); }
 
 std::string LongDoubleToString(long double value) { return VqFormatC("%.8Lg", value); }
+
+std::string LongToHexString(int32_t value, int digits)
+{
+    std::string s = VqFormatC("%X", static_cast<uint32_t>(value));
+    if (digits <= 0) return std::string();
+    const size_t width = static_cast<size_t>(digits);
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s.substr(s.size() - width);
+}
+
+int32_t HexStringToLong(const std::string& text)
+{
+    unsigned long long v = 0;
+    if (VqScanC(text.c_str(), "%llX", &v) != 1) return 0;
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 long double SafeAtan2(long double y, long double x)
 {
@@ -192,11 +226,8 @@ void SplitAtUnquotedBlank(const std::string& text, std::string& first, std::stri
 void SplitKeyValue(const std::string& text, std::string& key, std::string& value)
 {
     size_t eq = text.find('=');
-    if (eq == std::string::npos) {
-        key = text;
-        value.clear();
-        return;
-    }
+    if (eq == std::string::npos)
+        throw std::out_of_range("SplitKeyValue: no '=' in \"" + text + "\"");
     key = text.substr(0, eq);
     value.clear();
     for (size_t i = eq + 1; i < text.size(); ++i)

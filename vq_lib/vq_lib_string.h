@@ -10,6 +10,10 @@
 bool IsWhiteSpace(char c);
 bool IsQuoteChar(char c);
 void SplitAtWhiteSpace(const std::string& text, std::vector<std::string>& words);
+// Clears pieces, then cuts text at every occurrence of separator; empty pieces count, so a text
+// without the separator (the empty text included) gives one piece. An empty separator cuts nothing.
+void SplitString(std::vector<std::string>& pieces, const std::string& text,
+                 const std::string& separator);
 
 // Leading (trailing) bytes 0x00 to 0x20 are removed; bytes from 0x80 up belong to the text.
 std::string TrimLeft(const std::string& text);
@@ -26,6 +30,10 @@ std::string LongToZeroPaddedString(int32_t value, int width);
 std::string FloatToString(float value);
 std::string DoubleToString(double value);
 std::string LongDoubleToString(long double value);
+// "%lX" of the 32-bit value, padded on the left with '0' and cut to its last digits characters.
+std::string LongToHexString(int32_t value, int digits);
+// The value that "%lX" reads (low 32 bits); 0 when the text holds no hexadecimal number.
+int32_t HexStringToLong(const std::string& text);
 
 long double SafeAtan2(long double y, long double x);
 
@@ -34,6 +42,8 @@ void SplitAtMarkupTag(const std::string& text, std::string& before, std::string&
 std::string MarkupTagName(const std::string& tag);
 std::string StripMarkupTagName(const std::string& tag);
 void SplitAtUnquotedBlank(const std::string& text, std::string& first, std::string& rest);
+// key: the text before the first '='; value: the text after it without any double quote.
+// A text without '=' throws std::out_of_range.
 void SplitKeyValue(const std::string& text, std::string& key, std::string& value);
 
 std::string EscapeXmlEntities(const std::string& text);

@@ -119,6 +119,57 @@ TEST(StringHelpers, MarkupPieces)
     SplitKeyValue("face=\"Times \"New\"\"=x", key, value);
     EXPECT_EQ(key, "face");
     EXPECT_EQ(value, "Times New=x");
+    SplitKeyValue("size=", key, value);
+    EXPECT_EQ(key, "size");
+    EXPECT_EQ(value, "");
+    // An attribute without '=' ends the label parse with the library's out-of-range error.
+    EXPECT_THROW(SplitKeyValue("bold", key, value), std::out_of_range);
+}
+
+TEST(StringHelpers, SplitStringKeepsEmptyPieces)
+{
+    using Pieces = std::vector<std::string>;
+    struct Case {
+        std::string text, separator;
+        Pieces pieces;
+    } cases[] = {
+        {"a==b", "=", {"a", "", "b"}},
+        {"=x=", "=", {"", "x", ""}},
+        {"abc", "=", {"abc"}},
+        {"", "=", {""}},
+        {"k :: v ::", "::", {"k ", " v ", ""}},
+        {"a=b", "", {"a=b"}},
+    };
+    for (const auto& c : cases) {
+        Pieces pieces{"old"};
+        SplitString(pieces, c.text, c.separator);
+        EXPECT_EQ(pieces, c.pieces) << c.text << " / " << c.separator;
+    }
+}
+
+TEST(StringHelpers, HexTexts)
+{
+    struct Case {
+        int32_t value;
+        int digits;
+        std::string text;
+    } cases[] = {
+        {0xff, 6, "0000FF"},
+        {0x12345678, 4, "5678"},  // cut to the last digits
+        {-1, 8, "FFFFFFFF"},      // the 32-bit value
+        {0, 1, "0"},
+        {0xabc, 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LongToHexString(c.value, c.digits), c.text) << c.value;
+
+    struct Back {
+        std::string text;
+        int32_t value;
+    } backs[] = {
+        {"0000FF", 0xff}, {"ff", 0xff}, {" 1aZ", 0x1a}, {"0x10", 16},
+        {"FFFFFFFF", -1}, {"", 0},      {"xyz", 0},
+    };
+    for (const auto& b : backs) EXPECT_EQ(HexStringToLong(b.text), b.value) << b.text;
 }
 
 }  // namespace
