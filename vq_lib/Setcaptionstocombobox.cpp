@@ -19,7 +19,10 @@ void SetCaptionsToComboBox(TComboBox* combo, const VqLongMatrix& windows, VqPexa
     try {
         for (int i = 0; i < n; ++i) {
             std::string text;
-            if (host->SelectWindow(windows.VectorAt(i))) text = host->GetTitle();
+            if (host->SelectWindow(windows.VectorAt(i))) {
+                const char* title = host->GetTitle();
+                if (title != nullptr) text = title;
+            }
             combo->Items()->Add(text);
         }
     } catch (...) {

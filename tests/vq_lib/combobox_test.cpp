@@ -61,4 +61,61 @@ TEST_F(SetCaptions, EmptyListLeavesAnEmptyBox)
     EXPECT_EQ(host.GetSelectedWindow(), w2);
 }
 
+// A host whose selection query, title or window selection misbehaves.
+class FaultyHost : public HostProxy {
+public:
+    using HostProxy::HostProxy;
+    bool selectionFails = false;
+    int titleThrowsFor = -1;
+    int nullTitleFor = -1;
+    int selectCalls = 0;
+
+    int GetSelectedWindow() override
+    {
+        if (selectionFails) throw std::runtime_error("no selection");
+        return HostProxy::GetSelectedWindow();
+    }
+    bool SelectWindow(int w) override
+    {
+        ++selectCalls;
+        return HostProxy::SelectWindow(w);
+    }
+    const char* GetTitle() override
+    {
+        int w = HostProxy::GetSelectedWindow();
+        if (w == titleThrowsFor) throw std::logic_error("title failed");
+        if (w == nullTitleFor) return nullptr;
+        return HostProxy::GetTitle();
+    }
+};
+
+TEST_F(SetCaptions, FailuresOfTheHost)
+{
+    FaultyHost faulty{model};
+    TComboBox combo(nullptr);
+
+    // A null title gives an empty item.
+    faulty.nullTitleFor = w0;
+    ASSERT_TRUE(faulty.SelectWindow(w2));
+    SetCaptionsToComboBox(&combo, Windows({w0, w1}), &faulty);
+    ASSERT_EQ(combo.Items()->Count(), 2);
+    EXPECT_EQ(combo.Items()->Strings(0), "");
+    EXPECT_EQ(combo.Items()->Strings(1), "I0");
+    EXPECT_EQ(faulty.GetSelectedWindow(), w2);
+
+    // A host call that throws: the remembered window is selected again and the error goes on.
+    faulty.titleThrowsFor = w1;
+    EXPECT_THROW(SetCaptionsToComboBox(&combo, Windows({w0, w1, w2}), &faulty), std::logic_error);
+    EXPECT_EQ(faulty.GetSelectedWindow(), w2);
+
+    // No selection to remember: the items are filled, nothing is re-selected.
+    faulty.titleThrowsFor = -1;
+    faulty.selectionFails = true;
+    faulty.selectCalls = 0;
+    SetCaptionsToComboBox(&combo, Windows({w1, w0}), &faulty);
+    ASSERT_EQ(combo.Items()->Count(), 2);
+    EXPECT_EQ(combo.Items()->Strings(0), "I0");
+    EXPECT_EQ(faulty.selectCalls, 2);
+}
+
 }  // namespace
