@@ -46,12 +46,13 @@ int main(int argc, char** argv)
 
     // The host's objects stay alive to the end of the process: a plug-in's worker thread or form
     // may still use its host after Release.
-    auto* application = new TApplication(nullptr);
+    // Held by static pointers, so they stay reachable (and are not reported as leaks).
+    static TApplication* application = new TApplication(nullptr);
     application->SetTitle("pexa");
     const std::string folder = HostProgramFolder();
     EnsureHostFolders(folder);
-    auto* model = new HostModel;
-    auto* loader = new PluginLoader(*model);
+    static HostModel* model = new HostModel;
+    static PluginLoader* loader = new PluginLoader(*model);
     auto* window = new MainWindow(*model, *loader);
     window->show();
     window->LoadPlugins(folder + "plugins");
