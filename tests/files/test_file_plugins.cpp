@@ -3,13 +3,13 @@
 #include "platform/host/host_model.h"
 #include "platform/host/plugin_loader.h"
 #include "platform/vcl/vcl.h"
-#include "tests/files/files_test_util.h"
+#include "tests/common/vq_test_files.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-using filestest::ScratchDir;
-using filestest::WriteBytes;
+using vqtest::ScratchDir;
+using vqtest::WriteBytes;
 using vcl::testing::answers;
 
 namespace {

@@ -2,41 +2,16 @@
 #include "physics/vq_apotential.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_string.h"
 #include "vq_lib/vq_lib_xml.h"
 
 namespace {
-
-class PotScratch {
-public:
-    PotScratch()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vq_apotential_test_XXXXXX").string();
-        char* made = mkdtemp(tmpl.data());
-        path = made ? made : tmpl;
-    }
-    ~PotScratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string file = (path / name).string();
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    std::filesystem::path path;
-};
 
 // Screened Coulomb V = -A e^(-r/a) / r on an ln r grid from 1e-14 m, step 0.05.
 VqAPotential Yukawa(int n)
@@ -93,7 +68,7 @@ TEST(APotential, SplineNeedsACurveOfTwoAscendingPoints)
 
 TEST(APotential, FileReadsPointsInOrder)
 {
-    PotScratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string text =
         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<zorv_potential_file>\r\n"
         "<material>x</material>\r\n<data>\r\n"
@@ -115,7 +90,7 @@ TEST(APotential, FileReadsPointsInOrder)
 
 TEST(APotential, FileWithoutDataGivesEmptyCurveAndWithoutRootFails)
 {
-    PotScratch scratch;
+    vqtest::ScratchDir scratch;
     {
         VqBarnFile file(scratch.Write("nodata.xml_pot", "<zorv_potential_file><atom>Cu</atom></zorv_potential_file>"),
                         "r");
@@ -137,7 +112,7 @@ TEST(APotential, FileWithoutDataGivesEmptyCurveAndWithoutRootFails)
 
 TEST(APotential, FileRoundTripKeepsEightSignificantDigits)
 {
-    PotScratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string name = scratch.File("cu.xml_pot");
     VqAPotential out = Yukawa(60);
     {

@@ -5,43 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_xml.h"
 
 namespace {
-
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "vq_cluster_test_XXXXXX").string();
-        char* made = mkdtemp(tmpl.data());
-        path = made ? made : tmpl;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string file = (path / name).string();
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-        return file;
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-
-private:
-    std::filesystem::path path;
-};
 
 VqAtomPosition Atom(const std::string& name, long double x_A, long double y_A, long double z_A)
 {
@@ -122,7 +93,7 @@ TEST(AtomClusterTest, XyzFiles)
         {"long atom line", "2\nc\nCu 0 0 0\n" + longAtomLine + "\n", "", 2},
         {"tabs and blanks", "1\nc\n\t Cu\t0  0 0 \n", "", 1},
     };
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = scratch.Write("cluster.xyz", c.content);
@@ -139,7 +110,7 @@ TEST(AtomClusterTest, XyzFiles)
 
 TEST(AtomClusterTest, XyzAtomsInMetresNamedByElement)
 {
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string file = scratch.Write("a.xyz", "2\nc\nCu 0 0 2.55\nO 0 0 0\n");
     VqDocCluster list;
     ASSERT_TRUE(LoadClusterListXyz(list, file));
@@ -161,7 +132,7 @@ TEST(AtomClusterTest, XyzAtomsInMetresNamedByElement)
 
 TEST(AtomClusterTest, XyzMissingFile)
 {
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string file = scratch.File("missing.xyz");
     VqDocCluster list;
     EXPECT_EQ(LoadMessage([&](VqDocCluster& l) { LoadClusterListXyz(l, file); }, list),
@@ -180,7 +151,7 @@ TEST(AtomClusterTest, ClusterFileRoundTrip)
     second.push_back(Atom("Si", 0, 0, 0));
     VqDocCluster list{first, second};
 
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string file = scratch.File("list.xml_cl");
     {
         VqBarnFile out(file, "w");
@@ -212,7 +183,7 @@ TEST(AtomClusterTest, ClusterFileWithManyAtomsGrowsPastTheListStep)
     VqAtomCluster cluster;
     for (int i = 0; i < 300; ++i) cluster.push_back(Atom("C", 0, 0, i * 0.6L));
     VqDocCluster list{cluster};
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string file = scratch.File("big.xml_cl");
     {
         VqBarnFile out(file, "w");
@@ -274,7 +245,7 @@ TEST(AtomClusterTest, MalformedClusterFiles)
          "</vq_crystal_structure_data>",
          false, "This is not double", ""},
     };
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = scratch.Write("f.xml_cl", head + c.body + "\r\n");

@@ -9,22 +9,12 @@
 
 #include "physics/vq_atom_name.h"
 #include "physics/vq_sto.h"
+#include "tests/common/vq_test_errors.h"
 
 namespace {
 
+using vqtest::LogicErrorText;
 constexpr long double kPi = 3.141592653589793238462643383279503L;
-
-template <typename F>
-std::string LogicErrorText(F f) {
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    } catch (...) {
-        return "other exception";
-    }
-    return "no exception";
-}
 
 long double Occupation(const TSTO& a, int n, int l) { return a.GetShells()[n][l].occupation; }
 

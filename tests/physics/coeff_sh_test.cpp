@@ -10,21 +10,13 @@
 #include <vector>
 
 #include "physics/vq_coeff_sh.h"
+#include "tests/common/vq_test_errors.h"
 
 namespace {
 
+using vqtest::LogicErrorText;
 using Complex = std::complex<long double>;
 constexpr long double kPi = 3.141592653589793238462643383279503L;
-
-template <typename F>
-std::string LogicErrorText(F f) {
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "no logic_error";
-}
 
 // Gauss-Legendre nodes and weights on [-1, 1] by Newton iteration.
 void GaussLegendre(int n, std::vector<long double>& x, std::vector<long double>& w) {

@@ -6,52 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_xml.h"
 
 namespace {
-
-class Scratch {
-public:
-    Scratch()
-    {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "vq_crystal_test_XXXXXX").string();
-        char* made = mkdtemp(tmpl.data());
-        path = made ? made : tmpl;
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string file = (path / name).string();
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-        return file;
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-
-private:
-    std::filesystem::path path;
-};
-
-std::string ReadAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void ExpectVector(const LDoubleMatrix& v, double x, double y, double z, double tol = 1e-12)
 {
@@ -290,7 +252,7 @@ TEST(CrystalStructureTest, FindAndAdd)
 
 TEST(CrystalStructureTest, CatalogueFileRoundTrip)
 {
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string file = scratch.File("catalogue.xml_uc");
     VqCreateCrystalStructure written;
     VqCrystalStructure odd;
@@ -306,7 +268,7 @@ TEST(CrystalStructureTest, CatalogueFileRoundTrip)
     written.SaveFile(file);
 
     std::string text;
-    for (char c : ReadAll(file))
+    for (char c : vqtest::ReadBytes(file))
         if (c != '\r' && c != '\n') text += c;
     // Structures in name order, directions written normalised.
     EXPECT_LT(text.find("<name>Cu</name>"), text.find("<name>Diamond</name>"));
@@ -381,7 +343,7 @@ TEST(CrystalStructureTest, CatalogueFiles)
         {"other kind of file", "<?xml version=\"1.0\"?>\r\n<other></other>\r\n",
          "This is not crystal file for zorv", {}},
     };
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = scratch.Write("c.xml_uc", c.file);
@@ -407,7 +369,7 @@ TEST(CrystalStructureTest, CatalogueFiles)
 
 TEST(CrystalStructureTest, AtomListWithoutAtomsAndRepeatedNames)
 {
-    Scratch scratch;
+    vqtest::ScratchDir scratch;
     const std::string file = scratch.Write(
         "c.xml_uc", CatalogueFile(StructureXml("E", "") +
                                   StructureXml("X", AtomXml("first", "0")) +

@@ -10,9 +10,11 @@
 
 #include "physics/vq_coeff_sh.h"
 #include "physics/vq_free_electron.h"
+#include "tests/common/vq_test_errors.h"
 
 namespace {
 
+using vqtest::LogicErrorText;
 using Complex = std::complex<long double>;
 constexpr long double kPi = 3.141592653589793238462643383279503L;
 
@@ -30,18 +32,6 @@ std::string BareStringThrown(F f) {
         f();
     } catch (const char* text) {
         return text;
-    } catch (...) {
-        return "other exception";
-    }
-    return "no exception";
-}
-
-template <typename F>
-std::string LogicErrorText(F f) {
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
     } catch (...) {
         return "other exception";
     }

@@ -8,7 +8,7 @@
 
 #include "platform/host/host_model.h"
 #include "platform/host/host_proxy.h"
-#include "tests/vq_lib/test_files.h"
+#include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_xml_matrix.h"
 
 namespace {

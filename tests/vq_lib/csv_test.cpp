@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tests/vq_lib/test_files.h"
+#include "tests/common/vq_test_files.h"
 
 namespace {
 

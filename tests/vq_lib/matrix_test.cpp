@@ -10,18 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/vq_test_errors.h"
+
 namespace {
 
 // Runs f and returns the std::logic_error text it throws ("" when it throws nothing).
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "";
-}
+std::string MessageOf(const std::function<void()>& f) { return vqtest::LogicErrorText(f, ""); }
 
 LDoubleMatrix Column(const std::vector<long double>& v)
 {

@@ -7,7 +7,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "tests/vq_lib/test_files.h"
+#include "tests/common/vq_test_errors.h"
+#include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_binary_data_to_text.h"
 #include "vq_lib/vq_lib_xml_matrix.h"
 
@@ -17,15 +18,7 @@ using vqtest::ReadBytes;
 using vqtest::ScratchDir;
 using vqtest::WriteBytes;
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+std::string MessageOf(const std::function<void()>& f) { return vqtest::LogicErrorText(f, "(no exception)"); }
 
 TEST(BinaryDataToText, GoldenEncodings)
 {

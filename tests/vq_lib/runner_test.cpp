@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 #include "platform/vcl/Forms.h"
-#include "tests/vq_lib/test_files.h"
+#include "tests/common/vq_test_errors.h"
+#include "tests/common/vq_test_files.h"
 #include "vq_lib/Compluginfunc.h"
 #include "vq_lib/vq_lib_builder.h"
 
@@ -20,15 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string kProbe = VQ_CHILD_PROBE;
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+std::string MessageOf(const std::function<void()>& f) { return vqtest::LogicErrorText(f, "(no exception)"); }
 
 // What the probe wrote: its working folder, then one bracketed line per argument.
 std::string ProbeReport(const fs::path& folder)

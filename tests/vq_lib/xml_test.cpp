@@ -9,7 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/vq_lib/test_files.h"
+#include "tests/common/vq_test_errors.h"
+#include "tests/common/vq_test_files.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ using vqtest::WriteBytes;
 
 const std::string kHeader = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
 
-std::string MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+std::string MessageOf(const std::function<void()>& f) { return vqtest::LogicErrorText(f, "(no exception)"); }
 
 struct Entry {
     int32_t n = -1;

@@ -1,15 +1,15 @@
 // SES text parser: header labels, data block, and the messages of malformed files.
 #include "files/scanport/Filesestext.h"
-#include "tests/files/files_test_util.h"
+#include "tests/common/vq_test_files.h"
 #include "tests/files/scanport/ses_samples.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using filestest::ScratchDir;
+using vqtest::ScratchDir;
 using filestest::SesFile;
 using filestest::SesHeader;
-using filestest::WriteBytes;
+using vqtest::WriteBytes;
 using namespace filesestext;
 
 namespace {

@@ -6,16 +6,16 @@
 #include "platform/host/host_model.h"
 #include "platform/host/host_proxy.h"
 #include "platform/vcl/vcl.h"
-#include "tests/files/files_test_util.h"
+#include "tests/common/vq_test_files.h"
 #include "tests/files/scanport/ses_samples.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using filestest::ScratchDir;
+using vqtest::ScratchDir;
 using filestest::SesFile;
 using filestest::SesGrid;
-using filestest::WriteBytes;
+using vqtest::WriteBytes;
 using vcl::testing::answers;
 
 namespace {

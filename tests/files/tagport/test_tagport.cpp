@@ -7,13 +7,13 @@
 #include "platform/host/host_model.h"
 #include "platform/host/host_proxy.h"
 #include "platform/vcl/vcl.h"
-#include "tests/files/files_test_util.h"
+#include "tests/common/vq_test_files.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <tiffio.h>
 
-using filestest::ScratchDir;
+using vqtest::ScratchDir;
 using vcl::testing::answers;
 using vcl::testing::asked;
 using vcl::testing::QuestionKind;

@@ -1,7 +1,7 @@
 // 16-bit grey TIFF writer: samples, tags and the file handling, checked by reading the files
 // back with libtiff.
 #include "files/tagport/Vq_libtiff.h"
-#include "tests/files/files_test_util.h"
+#include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_matrix.h"
 
 #include <csignal>
@@ -11,9 +11,9 @@
 #include <tiffio.h>
 #include <vector>
 
-using filestest::ReadBytes;
-using filestest::ScratchDir;
-using filestest::WriteBytes;
+using vqtest::ReadBytes;
+using vqtest::ScratchDir;
+using vqtest::WriteBytes;
 
 namespace {
 

@@ -1,34 +1,22 @@
 // Host files: an image file (root vq_image, matrix payload text form) and the series index file.
 #include "platform/host/host_files.h"
+#include "tests/common/vq_test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // A file in a folder of this test process, removed when the process ends.
 std::string TempPath(const std::string& name)
 {
-    struct Folder {
-        std::filesystem::path path = std::filesystem::temp_directory_path() / ("host_files_test_" + std::to_string(getpid()));
-        Folder() { std::filesystem::create_directories(path); }
-        ~Folder() { std::error_code ec; std::filesystem::remove_all(path, ec); }
-    };
-    static const Folder folder;
-    return (folder.path / name).string();
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    static const vqtest::ScratchDir folder("host_files_test");
+    return folder.File(name);
 }
 
 std::string MessageOf(const std::function<void()>& f)
@@ -51,7 +39,7 @@ TEST(HostFilesTest, ImageFileWritesAndReadsBack)
     const std::string path = TempPath("image.xml");
     SaveHostImageFile(path, m);
 
-    const std::string text = ReadAll(path);
+    const std::string text = vqtest::ReadBytes(path);
     EXPECT_NE(text.find("<vq_image>"), std::string::npos);
     EXPECT_NE(text.find("<vq_matrix>"), std::string::npos);
     EXPECT_LT(text.find("<vq_image>"), text.find("<vq_matrix>"));
@@ -86,7 +74,7 @@ TEST(HostFilesTest, SeriesIndexFileKeepsFrameOrder)
     const std::string path = TempPath("_index.xml");
     const std::vector<HostSeriesEntry> frames = {{"/data/a_100.xml", 100}, {"", 0}, {"b & <c>.xml", -2.5f}};
     SaveSeriesIndexFile(path, frames);
-    const std::string text = ReadAll(path);
+    const std::string text = vqtest::ReadBytes(path);
     EXPECT_NE(text.find("<vq_series>"), std::string::npos);
     EXPECT_LT(text.find("a_100"), text.find("b &amp;"));
 

@@ -1,6 +1,7 @@
 // The slot numbers of the host interface and of the entry interface are the binary contract
 // with separately built plug-ins: each operation must sit in its slot of the virtual table.
 #include "vq_lib/vq_lib_pexa.h"
+#include "tests/platform/host/quiet_pexa_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -55,18 +56,9 @@ TEST(HostInterfaceTest, EntryOperationsSitInTheirSlots)
     EXPECT_EQ(Slot(&VqPexaDLLFunc00::OnWindowChanged), 7);
 }
 
-// An implementation as a plug-in writes it: a static object needing no run-time construction
-// (constant-initialised) and no destructor work.
-struct Entry final : VqPexaDLLFunc00 {
-    void Init() override {}
-    void Release() override {}
-    int GetCount() override { return 0; }
-    const char* GetName(int, int) override { return ""; }
-    void Run(int, VqPexaHost*, TWinControl*) override {}
-    int WantsEvent(int) override { return 0; }
-    void OnHostNotify(int, int) override {}
-    void OnWindowChanged(int, VqPexaHost*) override {}
-};
+// An implementation as the test plug-ins build theirs: a static object needing no run-time
+// construction (constant-initialised) and no destructor work.
+struct Entry final : hosttest::QuietPexaEntry {};
 constinit Entry g_entry;
 
 TEST(HostInterfaceTest, EntryObjectIsAStaticWithoutConstructionOrDestruction)

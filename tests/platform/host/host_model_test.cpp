@@ -4,14 +4,13 @@
 
 #include "platform/host/host_files.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/common/vq_test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
-#include <filesystem>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,13 +26,8 @@ VqFloatMatrix Ramp(int cols, int rows, float start = 0)
 // A folder of this test process, removed when the process ends.
 std::string TempDir()
 {
-    struct Folder {
-        std::filesystem::path path = std::filesystem::temp_directory_path() / ("host_model_test_" + std::to_string(getpid()));
-        Folder() { std::filesystem::create_directories(path); }
-        ~Folder() { std::error_code ec; std::filesystem::remove_all(path, ec); }
-    };
-    static const Folder folder;
-    return folder.path.string() + "/";
+    static const vqtest::ScratchDir folder("host_model_test");
+    return folder.Folder();
 }
 
 // Records the events the model forwards.

@@ -4,11 +4,13 @@
 #include "platform/win/SystemInfo.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Forms.h"
+#include "tests/common/vq_test_files.h"
 
 #include <gtest/gtest.h>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/utsname.h>
@@ -16,23 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char tmpl[] = "/tmp/win_test_XXXXXX";
-        char* p = mkdtemp(tmpl);
-        char real[PATH_MAX];
-        path = p && realpath(p, real) ? real : "";
-    }
-    ~TempDir()
-    {
-        std::string cmd = path + "/report.txt";
-        std::remove(cmd.c_str());
-        rmdir(path.c_str());
-    }
-};
 
 std::vector<std::string> ReadLines(const std::string& file)
 {
@@ -52,28 +37,30 @@ std::string Cwd()
 
 TEST(Process, ChildRunsInItsFolderWithExactlyItsArguments)
 {
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    std::string report = dir.path + "/report.txt";
+    vqtest::ScratchDir scratch;
+    std::error_code ec;
+    const std::string dir = std::filesystem::canonical(scratch.Path(), ec).string();  // the child reports its real folder
+    ASSERT_FALSE(dir.empty());
+    std::string report = dir + "/report.txt";
     const std::vector<std::string> extra = {"plain", "with blank", "\"quoted\"", "$(touch x); rm -rf /", "", "日本語"};
     std::vector<std::string> argv = {WIN_CHILD, report, "7"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     std::string before = Cwd();
-    win::RunResult r = win::RunProcessAndWait(argv, dir.path);
+    win::RunResult r = win::RunProcessAndWait(argv, dir);
     ASSERT_TRUE(r.started) << r.message;
     EXPECT_EQ(r.exitCode, 7);
     EXPECT_EQ(Cwd(), before);   // the host's own folder never changes
     auto lines = ReadLines(report);
     ASSERT_EQ(lines.size(), extra.size() + 1);
-    EXPECT_EQ(lines[0], dir.path);
+    EXPECT_EQ(lines[0], dir);
     for (size_t i = 0; i < extra.size(); ++i) EXPECT_EQ(lines[i + 1], extra[i]);
 }
 
 TEST(Process, ExitCodesAreReturned)
 {
-    TempDir dir;
+    vqtest::ScratchDir dir;
     for (int code : {0, 1, 42, 255}) {
-        win::RunResult r = win::RunProcessAndWait({WIN_CHILD, dir.path + "/report.txt", std::to_string(code)}, "");
+        win::RunResult r = win::RunProcessAndWait({WIN_CHILD, dir.File("report.txt"), std::to_string(code)}, "");
         ASSERT_TRUE(r.started);
         EXPECT_EQ(r.exitCode, code);
     }
@@ -84,11 +71,11 @@ TEST(Process, ExitCodesAreReturned)
 
 TEST(Process, AProgramThatCannotStartIsReportedAndNotWaitedOn)
 {
-    TempDir dir;
+    vqtest::ScratchDir dir;
     struct { std::vector<std::string> argv; std::string folder; } cases[] = {
         {{"/nonexistent/vczorv2", "a"}, ""},
         {{"no_such_program_anywhere_xyz"}, ""},
-        {{WIN_CHILD, "/tmp/x", "0"}, dir.path + "/missing_folder"},
+        {{WIN_CHILD, "/tmp/x", "0"}, dir.File("missing_folder")},
         {{}, ""},
     };
     for (auto& c : cases) {
@@ -105,13 +92,13 @@ TEST(Process, AProgramThatCannotStartIsReportedAndNotWaitedOn)
 
 TEST(Process, WaitingKeepsTheApplicationsMessagesFlowing)
 {
-    TempDir dir;
+    vqtest::ScratchDir dir;
     bool posted = false;
     vcl::PostToMainThread([&] { posted = true; });
     int idle = 0;
     auto start = std::chrono::steady_clock::now();
     win::RunResult r = win::RunProcessAndWait(
-        {WIN_CHILD, dir.path + "/report.txt", "0", "--sleep-ms", "450"}, "", [&] {
+        {WIN_CHILD, dir.File("report.txt"), "0", "--sleep-ms", "450"}, "", [&] {
             ++idle;
             Application->ProcessMessages();
         });
@@ -124,14 +111,14 @@ TEST(Process, WaitingKeepsTheApplicationsMessagesFlowing)
     // The default idle step is the application's message processing.
     posted = false;
     vcl::PostToMainThread([&] { posted = true; });
-    r = win::RunProcessAndWait({WIN_CHILD, dir.path + "/report.txt", "0", "--sleep-ms", "250"}, "");
+    r = win::RunProcessAndWait({WIN_CHILD, dir.File("report.txt"), "0", "--sleep-ms", "250"}, "");
     EXPECT_TRUE(posted);
 }
 
 TEST(Process, AnEndedProcessReturnsWithoutMessageProcessing)
 {
-    TempDir dir;
-    win::ProcessInfo p = win::StartProcess({WIN_CHILD, dir.path + "/report.txt", "3"}, "");
+    vqtest::ScratchDir dir;
+    win::ProcessInfo p = win::StartProcess({WIN_CHILD, dir.File("report.txt"), "3"}, "");
     ASSERT_TRUE(p.started);
     usleep(300 * 1000);
     int idle = 0;

@@ -1,16 +1,14 @@
 // A plug-in for the host application tests: entries in the categories that the host files into
 // its own menus ("Window", "File", one with a sub-category). Run makes a window named after the
 // entry.
-#include "vq_lib/vq_lib_pexa.h"
+#include "tests/platform/host/quiet_pexa_entry.h"
 
 #include <string>
 
 namespace {
 
-class VqPexaDLLFuncImpl : public VqPexaDLLFunc00 {
+class VqPexaDLLFuncImpl : public hosttest::QuietPexaEntry {
 public:
-    void Init() override {}
-    void Release() override {}
     int GetCount() override { return 3; }
 
     const char* GetName(int index, int kind) override
@@ -26,10 +24,6 @@ public:
         host->SelectWindow(window);
         host->SetTitle(("run " + std::to_string(index)).c_str());
     }
-
-    int WantsEvent(int) override { return 0; }
-    void OnHostNotify(int, int) override {}
-    void OnWindowChanged(int, VqPexaHost*) override {}
 };
 
 VqPexaDLLFuncImpl g_entry;
