@@ -15,15 +15,23 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 
 void VqLnAtomicPotentialC::Derivatives(long double x, const LDoubleMatrix& y, LDoubleMatrix& dy)
 {
+    if (Potential == nullptr) throw std::logic_error("Error");
+    // The pairs are read and written in place: y and dy are column vectors of one shape whose
+    // row index begins at 1, so y[i] lies at data[i - 1].
+    if (y.GetColSize() != 1 || y.GetRowBegin() != 1 || dy.GetColSize() != 1 || dy.GetRowBegin() != 1 ||
+        dy.GetRowSize() != y.GetRowSize())
+        throw std::logic_error("ERROR: y and dy are not column vectors from row 1");
     const long double V = Potential->ValueAt(x);
     const long double exp2x = std::exp(2.0L * x);
     const int pairs = y.GetRowSize() / 2;
+    const long double* yv = y.GetData();
+    long double* dyv = dy.GetData();
     for (int l = 0; l < pairs; ++l) {
-        const long double f = y[2 * l + 1];
-        const long double df = y[2 * l + 2];
-        dy[2 * l + 1] = df;
-        dy[2 * l + 2] = f * (V - Energy) * kElementaryCharge * kElectronMass / (kHbar * kHbar) * exp2x * 2.0L -
-                        (2 * l + 1) * df;
+        const long double f = yv[2 * l];
+        const long double df = yv[2 * l + 1];
+        dyv[2 * l] = df;
+        dyv[2 * l + 1] = f * (V - Energy) * kElementaryCharge * kElectronMass / (kHbar * kHbar) * exp2x * 2.0L -
+                         (2 * l + 1) * df;
     }
 }
 
@@ -77,10 +85,16 @@ void VqCalculateScattering::SolveInside(long double E, int& L_out)
     LnInsideCalculate00(E, L);
 }
 
-int VqCalculateScattering::GetPartialWaveCount(long double E) const
+long double VqCalculateScattering::GetMuffinTinRadius() const
 {
     const long double R = Func.GetMuffinTinRadius();
     if (R > 4e-10L) throw std::logic_error("MUFFINTIN SIZE IS TOO LARGE");
+    return R;
+}
+
+int VqCalculateScattering::GetPartialWaveCount(long double E) const
+{
+    const long double R = GetMuffinTinRadius();
     // No wave number (and no partial-wave count) without a positive kinetic energy.
     if (!(E > 0.0L) || !std::isfinite(E)) throw std::logic_error("Kinetic energy is not deined");
     VqFreeElectron electron;

@@ -45,6 +45,8 @@ public:
     // L = int(k R + π); a muffin-tin radius above 4e-10 m throws "MUFFINTIN SIZE IS TOO LARGE",
     // an energy that is not positive "Kinetic energy is not deined".
     int GetPartialWaveCount(long double E) const;
+    // The last r of the curve; above 4e-10 m "MUFFINTIN SIZE IS TOO LARGE".
+    long double GetMuffinTinRadius() const;
     void LnInsideCalculate00(long double E, int L_count);
     // P = r^l f and dP/dx = r^l (f' + l f).
     void LnInsideCalculate01();

@@ -39,7 +39,9 @@ void SplineSecondDerivatives(const VqSplineBoundary& boundary, std::vector<long 
 long double SplineInterpolate(long double x, const std::vector<long double>& xs,
                               const std::vector<long double>& ys, const std::vector<long double>& y2)
 {
-    size_t lo = 0, hi = xs.size() - 1;
+    const size_t n = xs.size();
+    if (n < 2 || ys.size() != n || y2.size() != n) throw std::logic_error("Spline needs at least 2 points");
+    size_t lo = 0, hi = n - 1;
     while (hi - lo > 1) {
         const size_t mid = (hi + lo) / 2;
         if (xs[mid] > x) hi = mid;

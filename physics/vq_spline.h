@@ -17,6 +17,7 @@ void SplineSecondDerivatives(const VqSplineBoundary& boundary, std::vector<long 
                              const std::vector<long double>& xs, const std::vector<long double>& ys);
 
 // The spline's value at x; outside the table the first or last interval's cubic continues.
-// At a knot the result is that knot's y exactly.
+// At a knot the result is that knot's y exactly. Fewer than 2 points, or xs, ys and y2 of
+// different lengths, throw std::logic_error.
 long double SplineInterpolate(long double x, const std::vector<long double>& xs,
                               const std::vector<long double>& ys, const std::vector<long double>& y2);

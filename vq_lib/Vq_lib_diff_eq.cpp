@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 VqDiffEq_RK4::VqDiffEq_RK4() = default;
 
@@ -50,9 +51,18 @@ void VqDiffEq_RK4::StepRK4()
 }
 
 namespace {
+// Norm(a - b) of two states of one shape, summed in element order like Norm.
 long double CheckedError(const LDoubleMatrix& a, const LDoubleMatrix& b)
 {
-    const long double err = Norm(a - b);
+    const int n = a.GetCount();
+    const long double* av = a.GetData();
+    const long double* bv = b.GetData();
+    long double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const long double d = av[i] - bv[i];
+        sum += d * d;
+    }
+    const long double err = std::sqrt(sum);
     if (!std::isfinite(err)) throw std::logic_error("ERROR: integration error is not finite");
     return err;
 }
@@ -60,39 +70,41 @@ long double CheckedError(const LDoubleMatrix& a, const LDoubleMatrix& b)
 
 void VqDiffEq_RK4::Step()
 {
+    // y holds the start state until the end: every trial steps from (x0, y).
     const long double x0 = X;
-    const LDoubleMatrix y0 = y;
+    const LDoubleMatrix& y0 = y;
     long double h0 = h;
     // The norm of the difference is compared with eps squared.
     const long double tolerance = eps * eps;
-    LDoubleMatrix yBig, y1, y2;
 
+    // A step depends only on its start and size, so a step computed for one trial is taken over
+    // by the next instead of being computed again: in the growth phase the single step of h0 is
+    // the previous trial's step of 2·h0; in the shrink phase the single step of h0 is the growth
+    // phase's single step (first trial) or the previous trial's first half step.
     int count = 0;
     for (int trial = 0;; ++trial) {
         if (trial >= kMaxTrials) throw std::logic_error("ERROR: step size does not converge");
-        StepFrom(x0, y0, 2.0L * h0, yBig);
-        StepFrom(x0, y0, h0, y1);
-        StepFrom(x0 + h0, y1, h0, y2);
-        if (CheckedError(yBig, y2) > tolerance) break;
+        if (trial == 0) StepFrom(x0, y0, h0, Single);
+        else std::swap(Single, Big);
+        StepFrom(x0, y0, 2.0L * h0, Big);
+        StepFrom(x0 + h0, Single, h0, Double);
+        if (CheckedError(Big, Double) > tolerance) break;
         h0 = 2.0L * h0;
         count += 1;
     }
-    if (count >= 1) {
-        y = y1;
-        X = x0 + h0;
-        h = h0;
-        return;
+    if (count == 0) {
+        for (int trial = 0;; ++trial) {
+            if (trial >= kMaxTrials) throw std::logic_error("ERROR: step size does not converge");
+            if (trial > 0) std::swap(Single, Half);
+            const long double half = h0 / 2.0L;
+            StepFrom(x0, y0, half, Half);
+            StepFrom(x0 + half, Half, half, Double);
+            if (CheckedError(Double, Single) < tolerance) break;
+            h0 = half;
+        }
     }
-    for (int trial = 0;; ++trial) {
-        if (trial >= kMaxTrials) throw std::logic_error("ERROR: step size does not converge");
-        const long double half = h0 / 2.0L;
-        StepFrom(x0, y0, half, y1);
-        StepFrom(x0 + half, y1, half, y2);
-        StepFrom(x0, y0, h0, y1);
-        if (CheckedError(y2, y1) < tolerance) break;
-        h0 = half;
-    }
-    y = y1;
+    // Single is the one step of the final h0.
+    std::swap(y, Single);
     X = x0 + h0;
     h = h0;
 }

@@ -8,7 +8,7 @@
 class VqDiffEqFunc {
 public:
     virtual ~VqDiffEqFunc() = default;
-    // dy (shaped like y) becomes dy/dx at (x, y).
+    // dy (shaped like y) becomes dy/dx at (x, y); it depends on x and y alone.
     virtual void Derivatives(long double x, const LDoubleMatrix& y, LDoubleMatrix& dy) = 0;
 };
 
@@ -42,4 +42,5 @@ private:
     long double X = 0.0L;
     LDoubleMatrix k1, k2, k3, k4, sum;
     LDoubleMatrix work;
+    LDoubleMatrix Single, Big, Half, Double;  // trial steps of Step, kept to spare allocations
 };

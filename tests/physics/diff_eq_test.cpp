@@ -31,6 +31,16 @@ public:
     }
 };
 
+// A nonlinear pair: y1' = y2, y2' = -y1^3 - 0.1 y2 + sin(3x).
+class Duffing : public VqDiffEqFunc {
+public:
+    void Derivatives(long double x, const LDoubleMatrix& y, LDoubleMatrix& dy) override
+    {
+        dy[1] = y[2];
+        dy[2] = -y[1] * y[1] * y[1] - 0.1L * y[2] + std::sin(3 * x);
+    }
+};
+
 LDoubleMatrix State(int n)
 {
     LDoubleMatrix y(n);
@@ -125,4 +135,84 @@ TEST(RungeKutta, NonFiniteErrorEndsTheStepInsteadOfSpinning)
     y[1] = 1;
     rk.Initialize(0, y, 0.1L);
     EXPECT_THROW(rk.Step(), std::logic_error);
+}
+
+namespace {
+
+// One classical step of size h from (x, y), through a separate integrator.
+LDoubleMatrix OneStep(VqDiffEqFunc& f, long double x, const LDoubleMatrix& y, long double h)
+{
+    VqDiffEq_RK4 rk;
+    rk.SetFunction(&f);
+    rk.Initialize(x, y, h);
+    rk.StepRK4();
+    return rk.y;
+}
+
+// The adaptive step written out as stated: growth by doubling while a step of 2h agrees with two
+// steps of h, else halving until one step of h agrees with two of h/2.
+void ReferenceStep(VqDiffEqFunc& f, long double& x, LDoubleMatrix& y, long double& h, long double eps)
+{
+    const long double x0 = x;
+    const LDoubleMatrix y0 = y;
+    long double h0 = h;
+    LDoubleMatrix y1;
+    int count = 0;
+    for (;;) {
+        const LDoubleMatrix yBig = OneStep(f, x0, y0, 2 * h0);
+        y1 = OneStep(f, x0, y0, h0);
+        const LDoubleMatrix y2 = OneStep(f, x0 + h0, y1, h0);
+        if (Norm(yBig - y2) > eps * eps) break;
+        h0 = 2 * h0;
+        count += 1;
+    }
+    if (count == 0) {
+        for (;;) {
+            const LDoubleMatrix yHalf = OneStep(f, x0, y0, h0 / 2);
+            const LDoubleMatrix y2 = OneStep(f, x0 + h0 / 2, yHalf, h0 / 2);
+            y1 = OneStep(f, x0, y0, h0);
+            if (Norm(y2 - y1) < eps * eps) break;
+            h0 = h0 / 2;
+        }
+    }
+    y = y1;
+    x = x0 + h0;
+    h = h0;
+}
+
+}  // namespace
+
+TEST(RungeKutta, AdaptiveStepIsTheStatedAlgorithmBitForBit)
+{
+    // Start steps far too small (many doublings) and far too large (many halvings).
+    for (long double hStart : {1e-9L, 0.05L, 3.0L}) {
+        Duffing f;
+        VqDiffEq_RK4 rk;
+        rk.SetFunction(&f);
+        rk.eps = 1e-6L;
+        LDoubleMatrix y = State(2);
+        y[1] = 0.5L;
+        y[2] = -0.2L;
+        rk.Initialize(0, y, hStart);
+        long double x = 0, h = hStart;
+        int grew = 0, shrank = 0;
+        for (int i = 0; i < 400; ++i) {
+            const long double before = h;
+            rk.Step();
+            ReferenceStep(f, x, y, h, rk.eps);
+            ASSERT_EQ(rk.GetX(), x) << "step " << i;
+            ASSERT_EQ(rk.h, h) << "step " << i;
+            ASSERT_EQ(rk.y[1], y[1]) << "step " << i;
+            ASSERT_EQ(rk.y[2], y[2]) << "step " << i;
+            grew += h > before;
+            shrank += h < before;
+        }
+        // Both phases ran: the tiny start step grows, the huge one shrinks.
+        if (hStart < 1e-6L) {
+            EXPECT_GT(grew, 0);
+        }
+        if (hStart > 1.0L) {
+            EXPECT_GT(shrank, 0);
+        }
+    }
 }

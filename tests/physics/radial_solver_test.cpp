@@ -148,9 +148,23 @@ TEST(RadialSolver, MuffinTinAbove4AngstromFailsBeforeIntegration)
     }
     EXPECT_TRUE(s.LnX.empty());
     EXPECT_FALSE(s.InsideSolved);
+    try {
+        s.GetMuffinTinRadius();
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()), "MUFFINTIN SIZE IS TOO LARGE");
+    }
 
     map.at("X").r.back() = 1.5e-10L;
-    for (long double E : {0.0L, -10.0L}) EXPECT_THROW(s.SolveInside(E, L), std::logic_error);
+    EXPECT_EQ(s.GetMuffinTinRadius(), 1.5e-10L);
+    for (long double E : {0.0L, -10.0L}) {
+        try {
+            s.SolveInside(E, L);
+            FAIL() << static_cast<double>(E);
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Kinetic energy is not deined");
+        }
+    }
 }
 
 TEST(RadialSolver, RefusesMissingOrTooShortCurvesAndStepsOutOfOrder)

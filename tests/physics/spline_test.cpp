@@ -132,4 +132,7 @@ TEST(CubicSpline, TooFewPointsAreRefused)
     Vec y2;
     EXPECT_THROW(SplineSecondDerivatives(VqSplineBoundary(), y2, Vec{1.0L}, Vec{2.0L}), std::logic_error);
     EXPECT_THROW(SplineSecondDerivatives(VqSplineBoundary(), y2, Vec{1.0L, 2.0L}, Vec{2.0L}), std::logic_error);
+    // Evaluation on an empty table, or with second derivatives of another table, reads nothing.
+    EXPECT_THROW(SplineInterpolate(0.5L, Vec{}, Vec{}, Vec{}), std::logic_error);
+    EXPECT_THROW(SplineInterpolate(0.5L, Vec{0, 1, 2}, Vec{0, 1, 4}, Vec{0, 0}), std::logic_error);
 }
