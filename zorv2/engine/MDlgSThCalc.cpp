@@ -62,8 +62,11 @@ void TFMDlgSThCalc::FormCreate(TObject*) { Memo1->SetAlign(alClient); }
 void TFMDlgSThCalc::Timer1Timer(TObject*)
 {
     VqSThControl* control = GetSThControl();
+    // Asked before the update: a run that ends during the update is shown finished and called
+    // back at the next tick, so Finish always follows an update that showed the end.
+    const bool finished = control->IsFinished();
     control->UpdateStatus();
-    if (control->IsFinished()) {
+    if (finished) {
         Timer1->SetEnabled(false);
         control->NotifyFinished();
     }

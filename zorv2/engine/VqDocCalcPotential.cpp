@@ -128,6 +128,30 @@ void VqDocCalcPotential::IterateUntilConverged()
     ShiftToLastPoint();
 }
 
+std::vector<long double> VqDocCalcPotential::GetR() const
+{
+    std::vector<long double> column;
+    column.reserve(points.size());
+    for (const VqPointPotential& p : points) column.push_back(p.r);
+    return column;
+}
+
+std::vector<long double> VqDocCalcPotential::GetLnR() const
+{
+    std::vector<long double> column;
+    column.reserve(points.size());
+    for (const VqPointPotential& p : points) column.push_back(p.lnR);
+    return column;
+}
+
+std::vector<long double> VqDocCalcPotential::GetV() const
+{
+    std::vector<long double> column;
+    column.reserve(points.size());
+    for (const VqPointPotential& p : points) column.push_back(p.V);
+    return column;
+}
+
 void VqDocCalcPotential::Exchange(const std::string& fileName, const std::string& mode)
 {
     // Only a writer: refused before the file is opened, so nothing is read into the fields.

@@ -81,6 +81,10 @@ public:
     VqAtomPotential& GetAtomPotential(int k) { return atomPotentials.at(static_cast<size_t>(k)); }
     int GetPointCount() const { return static_cast<int>(points.size()); }
     const VqPointPotential& GetPoint(int k) const { return points.at(static_cast<size_t>(k)); }
+    // The r, ln r and V columns of the curve, in point order.
+    std::vector<long double> GetR() const;
+    std::vector<long double> GetLnR() const;
+    std::vector<long double> GetV() const;
 
     std::string material;
     std::string atom;

@@ -47,12 +47,16 @@ private:
     std::atomic<bool> Stopped{false};  // written by the GUI thread, read by the worker
 };
 
-// Given by the form that starts a run; both run on the GUI thread.
+// Given by the form that starts a run; both operations run on the GUI thread. The forms know
+// them as OnProgress and OnFinished: a callback overrides either name of each, and the control
+// calls Update and Finish.
 class VqSThCallBack {
 public:
     virtual ~VqSThCallBack() = default;
-    virtual void Update() = 0;  // at every status update
-    virtual void Finish() = 0;  // once, when the run has ended
+    virtual void Update() { OnProgress(); }  // at every status update
+    virtual void Finish() { OnFinished(); }  // once, when the run has ended
+    virtual void OnProgress() {}
+    virtual void OnFinished() {}
 };
 
 // How the last run ended. A form publishes its result only for Finished.
@@ -100,7 +104,9 @@ public:
     // Shows the status lines in the progress form and calls the callback's Update.
     void UpdateStatus();
     bool IsFinished() { return !IsRunning(); }
+    // The callback's Finish, when one is registered (CallFinished is the same operation).
     void NotifyFinished();
+    void CallFinished() { NotifyFinished(); }
 
     // The end of the last run: Running while it runs; Finished, Cancelled (the stop flag was
     // raised) or Failed (the calculation threw, with its text) after it.

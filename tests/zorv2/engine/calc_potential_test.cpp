@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,16 @@ TEST(CalcPotential, TwoAtomCurveEndsAtTheLastPointBeforeHalfTheDistance)
     int fall = 1;
     while (!(sum(std::exp(std::log(r0) + step * fall)) < sum(std::exp(std::log(r0) + step * (fall - 1))))) ++fall;
     ASSERT_EQ(calc.GetPointCount(), fall);  // points 0 .. fall - 1
+    // The columns that the potential form copies into its curve.
+    const std::vector<long double> r = calc.GetR(), lnR = calc.GetLnR(), V = calc.GetV();
+    ASSERT_EQ(r.size(), static_cast<size_t>(fall));
+    ASSERT_EQ(lnR.size(), r.size());
+    ASSERT_EQ(V.size(), r.size());
+    for (int k = 0; k < fall; ++k) {
+        EXPECT_EQ(r[k], calc.GetPoint(k).r);
+        EXPECT_EQ(lnR[k], calc.GetPoint(k).lnR);
+        EXPECT_EQ(V[k], calc.GetPoint(k).V);
+    }
     const VqPointPotential& last = calc.GetPoint(fall - 1);
     EXPECT_EQ(last.V, 0.0L);
     EXPECT_LT(std::fabs(last.lnR - std::log(d / 2)), step);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Testing.h"
 #include "zorv2/engine/MDlgSThCalc.h"
@@ -184,6 +187,77 @@ TEST_F(SThControlTest, ShortRunIsShownFinishedAtTheFirstTick)
     EXPECT_EQ(callback.finishes, 1);
 }
 
+// A run that ends while a tick updates the form (here: during the callback's update) is called
+// back only after a tick that showed its end.
+TEST_F(SThControlTest, FinishFollowsAnUpdateThatShowedTheEnd)
+{
+    class EndingDuringUpdate : public VqSThCallBack {
+    public:
+        void Update() override
+        {
+            ++updates;
+            if (updates == 1) {
+                calc->release.store(true);
+                while (GetSThControl()->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        void Finish() override
+        {
+            ++finishes;
+            firstLine = MemoLines()[0];
+            okVisible = FMDlgSThCalc->Button2->Visible();
+        }
+        GatedCalc* calc = nullptr;
+        int updates = 0, finishes = 0;
+        std::string firstLine;
+        bool okVisible = false;
+    } ending;
+    ending.calc = &calc;
+    calc.holdAt = 4;
+    calc.stopWhileHeld = false;
+    CheckCalcNotRunning(control);
+    control->Clear();
+    control->SetSThCalc(&calc);
+    control->SetCallBack(&ending);
+    control->SetOwner(owner);
+    control->Start();
+    FMDlgSThCalc->Timer1->SetEnabled(false);
+    ASSERT_TRUE(WaitFor([&] { return calc.held.load(); }));
+
+    Tick();  // shows "Running"; the run ends inside it
+    EXPECT_EQ(ending.finishes, 0);
+    FMDlgSThCalc->Timer1->SetEnabled(true);
+    Tick();
+    EXPECT_EQ(ending.updates, 2);
+    EXPECT_EQ(ending.finishes, 1);
+    EXPECT_EQ(ending.firstLine, "Finished");
+    EXPECT_TRUE(ending.okVisible);
+    EXPECT_FALSE(FMDlgSThCalc->Timer1->Enabled());
+}
+
+// The forms name the two callback operations OnProgress and OnFinished.
+TEST_F(SThControlTest, CallBackByTheFormsNames)
+{
+    class FormCallBack : public VqSThCallBack {
+    public:
+        void OnProgress() override { ++progress; }
+        void OnFinished() override { ++finished; }
+        int progress = 0, finished = 0;
+    } form;
+    control->Clear();
+    control->SetSThCalc(&calc);
+    control->SetCallBack(&form);
+    control->SetOwner(owner);
+    control->Start();
+    FMDlgSThCalc->Timer1->SetEnabled(false);
+    ASSERT_TRUE(WaitFor([&] { return control->IsFinished(); }));
+    Tick();
+    EXPECT_EQ(form.progress, 1);
+    EXPECT_EQ(form.finished, 1);
+    control->CallFinished();
+    EXPECT_EQ(form.finished, 2);
+}
+
 TEST_F(SThControlTest, TerminateAsksAndStopsTheRun)
 {
     calc.holdAt = 10;
@@ -306,4 +380,47 @@ TEST_F(SThControlTest, ProgressFormLayout)
     EXPECT_EQ(f->Panel1->Height(), 38);
     EXPECT_EQ(f->Timer1->Interval(), 1000);
     EXPECT_EQ(f->Owner(), owner);
+    EXPECT_EQ(f->BorderIcons(), 0u);
+    EXPECT_EQ(f->Position(), poMainFormCenter);
+    EXPECT_EQ(f->Memo1->BorderStyle(), bsNone);
+    EXPECT_EQ(f->ProgressBar1->Align(), alBottom);
+    EXPECT_EQ(f->Panel1->Align(), alBottom);
+    // Panel at the very bottom, the bar above it, the memo over the rest.
+    EXPECT_EQ(f->Panel1->Top(), 171 - 38);
+    EXPECT_EQ(f->ProgressBar1->Top(), 171 - 38 - 16);
+    EXPECT_EQ(f->Memo1->Height(), 171 - 38 - 16);
+    struct Bounds {
+        TButton* button;
+        int left, top, width, height;
+    } buttons[] = {{f->Button1, 64, 8, 105, 25}, {f->Button2, 80, 8, 75, 25}};
+    for (const Bounds& b : buttons) {
+        EXPECT_EQ(b.button->Parent(), f->Panel1) << b.button->Caption();
+        EXPECT_EQ(b.button->Left(), b.left) << b.button->Caption();
+        EXPECT_EQ(b.button->Top(), b.top) << b.button->Caption();
+        EXPECT_EQ(b.button->Width(), b.width) << b.button->Caption();
+        EXPECT_EQ(b.button->Height(), b.height) << b.button->Caption();
+    }
+    // The owner form's window owns the progress form's window.
+    ASSERT_NE(f->Widget(), nullptr);
+    EXPECT_EQ(f->Widget()->parentWidget(), owner->Widget());
+
+    // A new form's timer waits for ShowDlgSThCalc.
+    TFMDlgSThCalc* fresh = new TFMDlgSThCalc(owner);
+    EXPECT_FALSE(fresh->Timer1->Enabled());
+    EXPECT_EQ(FMDlgSThCalc, fresh);
+    delete fresh;
+    EXPECT_EQ(FMDlgSThCalc, nullptr);
+}
+
+TEST_F(SThControlTest, TerminateQuestionIsAnInformationBoxWithYesAndNo)
+{
+    calc.holdAt = 2;
+    Run();
+    ASSERT_TRUE(WaitFor([&] { return calc.held.load(); }));
+    vcl::testing::answers().Button(mrNo);
+    FMDlgSThCalc->Button1Click(nullptr);
+    ASSERT_EQ(vcl::testing::asked().size(), 1u);
+    EXPECT_EQ(vcl::testing::asked()[0].text, "Terminate calculation?");
+    EXPECT_EQ(vcl::testing::asked()[0].dlgType, mtInformation);
+    EXPECT_EQ(vcl::testing::asked()[0].buttons, static_cast<unsigned>(mbYes | mbNo));
 }
