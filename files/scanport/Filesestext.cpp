@@ -48,34 +48,32 @@ bool Contains(const std::string& line, const char* label)
 
 namespace filesestext {
 
-std::vector<std::string> SplitString(const std::string& text, const std::string& delimiter)
+namespace {
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator)
 {
     std::vector<std::string> pieces;
-    if (delimiter.empty())
-        return {text};
-    size_t start = 0;
-    for (size_t at; (at = text.find(delimiter, start)) != std::string::npos;
-         start = at + delimiter.size())
-        pieces.push_back(text.substr(start, at - start));
-    pieces.push_back(text.substr(start));
+    SplitString(pieces, text, separator);
     return pieces;
 }
 
+} // namespace
+
 void ParseNameLine(const std::string& line, std::string& name, std::string& unit)
 {
-    const std::vector<std::string> pieces = SplitString(line, "=");
+    const std::vector<std::string> pieces = Split(line, "=");
     if (pieces.size() != 2)
         throw std::logic_error(kErrorInText);
-    const std::vector<std::string> parts = SplitString(pieces[1], "[");
+    const std::vector<std::string> parts = Split(pieces[1], "[");
     if (parts.size() != 2)
         throw std::logic_error(kErrorInText);
     name = Trim(parts[0]);
-    unit = Trim(SplitString(parts[1], "]").front());
+    unit = Trim(Split(parts[1], "]").front());
 }
 
 int32_t ParseSizeLine(const std::string& line)
 {
-    const std::vector<std::string> pieces = SplitString(line, "=");
+    const std::vector<std::string> pieces = Split(line, "=");
     if (pieces.size() != 2)
         throw std::logic_error(kErrorInText);
     return StringToLong(pieces[1]);
@@ -83,7 +81,7 @@ int32_t ParseSizeLine(const std::string& line)
 
 void ParseScaleLine(const std::string& line, double& first, double& last)
 {
-    const std::vector<std::string> pieces = SplitString(line, "=");
+    const std::vector<std::string> pieces = Split(line, "=");
     if (pieces.size() != 2)
         throw std::logic_error(kErrorInText);
     // Split at runs of white space, so blanks around the values (and the line end) are no

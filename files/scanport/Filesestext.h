@@ -31,9 +31,6 @@ void ParseNameLine(const std::string& line, std::string& name, std::string& unit
 int32_t ParseSizeLine(const std::string& line);
 // "label = v0 v1 ... vn": the first and last value.
 void ParseScaleLine(const std::string& line, double& first, double& last);
-// The pieces between the occurrences of the delimiter, empty pieces included; a text without
-// it gives one piece.
-std::vector<std::string> SplitString(const std::string& text, const std::string& delimiter);
 // Runs of characters other than the blank (character 32); tabs belong to a run.
 std::vector<std::string> SplitAtBlanks(const std::string& text);
 // Characters up to the blank removed at both ends.

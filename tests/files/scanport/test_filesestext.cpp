@@ -1,5 +1,6 @@
 // SES text parser: header labels, data block, and the messages of malformed files.
 #include "files/scanport/Filesestext.h"
+#include "vq_lib/vq_lib_string.h"
 #include "tests/common/vq_test_files.h"
 #include "tests/files/scanport/ses_samples.h"
 
@@ -174,10 +175,16 @@ TEST(SesText, UnreadableFileCannotOpen)
 TEST(SesText, TextFunctions)
 {
     using Pieces = std::vector<std::string>;
-    EXPECT_EQ(SplitString("a==b", "="), (Pieces{"a", "", "b"}));
-    EXPECT_EQ(SplitString("=x=", "="), (Pieces{"", "x", ""}));
-    EXPECT_EQ(SplitString("abc", "="), (Pieces{"abc"}));
-    EXPECT_EQ(SplitString("", "="), (Pieces{""}));
+    // The library's SplitString as the reader's "=", "[" and "]" tests rely on it.
+    const auto split = [](const std::string& text) {
+        Pieces pieces{"left over"};
+        SplitString(pieces, text, "=");
+        return pieces;
+    };
+    EXPECT_EQ(split("a==b"), (Pieces{"a", "", "b"}));
+    EXPECT_EQ(split("=x="), (Pieces{"", "x", ""}));
+    EXPECT_EQ(split("abc"), (Pieces{"abc"}));
+    EXPECT_EQ(split(""), (Pieces{""}));
     EXPECT_EQ(SplitAtBlanks("  a b\tc   d  "), (std::vector<std::string>{"a", "b\tc", "d"}));
     EXPECT_TRUE(SplitAtBlanks("   ").empty());
     EXPECT_EQ(Trim(" \t x y \r\n"), "x y");

@@ -7,6 +7,7 @@
 #include "platform/host/host_proxy.h"
 #include "platform/vcl/vcl.h"
 #include "tests/common/vq_test_files.h"
+#include "tests/files/recording_host.h"
 #include "tests/files/scanport/ses_samples.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,31 @@ TEST_F(Scanport, ImportsThreeFilesIntoASeriesWithItsIndexFile)
         const VqFloatMatrix saved = LoadHostImageFile(out + names[k] + ".xml");
         EXPECT_EQ(saved.At(0, 0), base[k]);
     }
+}
+
+TEST_F(Scanport, WritesImageThenNumbersThenTextsInTheirOrder)
+{
+    const std::string file = dir.File("s.txt");
+    WriteBytes(file, SesFile());
+    filestest::RecordingHost rh(model);
+    answers().Files({file});
+    ScanportEntry().Run(0, &rh, Application);
+    const std::vector<std::string> expected = {
+        "NewWindow",
+        "SelectWindow",
+        "SetImage",
+        "SetNumber __Axis.X.Min 0 -1.000000",
+        "SetNumber __Axis.X.Max 0 1.000000",
+        "SetNumber __Axis.Y.Min 0 84.000000",
+        "SetNumber __Axis.Y.Max 0 85.000000",
+        "SetString __Axis.X.Unit 0 deg",
+        "SetString __Axis.X.Name 0 Angle",
+        "SetString __Axis.Y.Unit 0 eV",
+        "SetString __Axis.Y.Name 0 Kinetic Energy",
+        "SetFileName " + dir.File("s"),
+        "SetTitle s",
+        "SetFileFlag 0",
+        "Refresh",
+    };
+    EXPECT_EQ(rh.calls, expected);
 }

@@ -135,6 +135,35 @@ TEST_F(Tagport, DialogDesignAndCentring)
               "Rescale: (WORD) brightness = (float)(data-min)/(max-min)*65535");
 }
 
+TEST_F(Tagport, DialogControls)
+{
+    TFMSaveTiff dialog(Application);
+    EXPECT_EQ(dialog.BorderStyle(), bsDialog);
+    EXPECT_FALSE(dialog.Enabled()); // stored disabled; Execute enables it
+    EXPECT_EQ(dialog.Font()->Name(), "Tahoma");
+    EXPECT_EQ(dialog.Font()->Height(), -11);
+    struct Control {
+        TControl* control;
+        int left, top, width, height;
+        const char* caption;
+    };
+    for (const Control& c : {Control{dialog.CheckBox1, 8, 8, 153, 17, "16bit grayscale tiff"},
+                             Control{dialog.RadioGroup1, 8, 32, 425, 49, "Data processing "},
+                             Control{dialog.Button1, 24, 96, 75, 25, "Cancel"},
+                             Control{dialog.Button2, 112, 96, 75, 25, "OK"}}) {
+        EXPECT_EQ(c.control->Caption(), c.caption);
+        EXPECT_EQ(c.control->Left(), c.left) << c.caption;
+        EXPECT_EQ(c.control->Top(), c.top) << c.caption;
+        EXPECT_EQ(c.control->Width(), c.width) << c.caption;
+        EXPECT_EQ(c.control->Height(), c.height) << c.caption;
+    }
+    EXPECT_TRUE(dialog.CheckBox1->Checked());
+    EXPECT_EQ(dialog.RadioGroup1->ItemIndex(), 0);
+    ASSERT_EQ(dialog.RadioGroup1->Items()->Count(), 2);
+    EXPECT_EQ(dialog.RadioGroup1->Items()->Strings(0), "Direct:   (WORD) brightness = (float) data");
+    EXPECT_EQ(FMSaveTiff, nullptr); // a dialog of the test's own is not the plug-in's
+}
+
 TEST_F(Tagport, SavesTheCurrentWindowDirectAndRescaled)
 {
     Window({-3.7f, 0.9f, 1.0f, 1234.56f, 65535.4f, 70000.0f}, "/data/run1.raw");
