@@ -16,12 +16,15 @@ namespace {
 const char* const kCannotWrite = "Error: File cannot write: ";
 
 // Reserves a fresh name beside the target (same folder, so the final rename stays on one file
-// system). O_EXCL makes sure no existing file is taken over.
+// system). O_EXCL makes sure no existing file is taken over. The name does not grow with the
+// target's own, so a target name at the length limit can still be written.
 std::string ReserveTemporaryName(const std::string& fileName)
 {
     static unsigned counter = 0;
+    const size_t sep = fileName.find_last_of('/');
+    const std::string folder = sep == std::string::npos ? std::string() : fileName.substr(0, sep + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = fileName + "." + std::to_string(static_cast<long>(getpid())) + "." +
+        std::string name = folder + ".vq_tiff." + std::to_string(static_cast<long>(getpid())) + "." +
                            std::to_string(counter++) + ".tmp";
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {

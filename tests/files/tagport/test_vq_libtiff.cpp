@@ -136,6 +136,15 @@ TEST(LibTiff, GreyOneStripTagsAndRowOrder)
     EXPECT_EQ(dir.Listing(), "m.tif;"); // no temporary file left beside it
 }
 
+TEST(LibTiff, TargetNameAtTheLengthLimit)
+{
+    ScratchDir dir;
+    const std::string name = std::string(251, 'n') + ".tif"; // 255 bytes, the longest name
+    LibTiffInterface::WriteGray16(dir.File(name), Row({1, 2}), 0, 65535);
+    EXPECT_EQ(ReadTiff(dir.File(name)).samples, (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(dir.Listing(), name + ";");
+}
+
 TEST(LibTiff, RefusedWritesCreateNoFileAndKeepTheOldOne)
 {
     ScratchDir dir;
