@@ -219,6 +219,21 @@ bool VqBarnXml::ExchangeLongDouble(const std::string& name, long double& value, 
     return found;
 }
 
+bool VqBarnXml::ExchangeDouble(const std::string& name, double& value, double def)
+{
+    std::string content = write_ ? DoubleToString(value) : std::string();
+    bool found = ExchangeRaw(name, content);
+    if (write_ || !found) {
+        if (!write_) value = def;
+        return found;
+    }
+    double v = 0;
+    int n = VqScanC(content.c_str(), "%lg", &v);
+    if (n != EOF && n != 1) throw std::logic_error("This is not double");
+    value = n == 1 ? v : 0;
+    return true;
+}
+
 std::string VqBarnXml::GetProgressText() const
 {
     switch (phase_.load()) {

@@ -55,6 +55,8 @@ public:
     bool ExchangeLong(const std::string& name, int32_t& value, int32_t def);
     bool ExchangeBool(const std::string& name, bool& value, bool def);
     bool ExchangeLongDouble(const std::string& name, long double& value, long double def);
+    // "%.8lg"; read with "%lg" ("This is not double"; an empty element gives 0).
+    bool ExchangeDouble(const std::string& name, double& value, double def);
 
     std::string GetProgressText() const;
 

@@ -193,6 +193,33 @@ TEST(BarnXml, ValueExchangesOnOddContent)
     EXPECT_EQ(ld, 1000);
 }
 
+TEST(BarnXml, DoubleExchange)
+{
+    ScratchDir dir;
+    const std::string file = dir.File("d.xml");
+    {
+        VqBarnFile xml(file, "w");
+        double a = 1.23456789, b = -0.1;
+        xml.OpenRack("r");
+        EXPECT_TRUE(xml.ExchangeDouble("a", a, 0));
+        EXPECT_TRUE(xml.ExchangeDouble("b", b, 0));
+        xml.CloseRack("r");
+    }
+    EXPECT_EQ(ReadBytes(file), kHeader + "<r><a>1.2345679</a>\r\n<b>-0.1</b>\r\n</r>\r\n");
+
+    WriteBytes(file, "<r><a>1.2345679</a><e></e><x>abc</x></r>");
+    VqBarnFile xml(file, "r");
+    ASSERT_TRUE(xml.OpenRack("r"));
+    double v = 0;
+    EXPECT_TRUE(xml.ExchangeDouble("a", v, 5));
+    EXPECT_EQ(v, 1.2345679);
+    EXPECT_TRUE(xml.ExchangeDouble("e", v, 5));  // empty: 0
+    EXPECT_EQ(v, 0);
+    EXPECT_FALSE(xml.ExchangeDouble("missing", v, 5));
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(MessageOf([&] { xml.ExchangeDouble("x", v, 0); }), "This is not double");
+}
+
 TEST(BarnXml, TagAnalysisQuirks)
 {
     ScratchDir dir;
