@@ -17,11 +17,15 @@ class VqCsv {
 public:
     VqCsv() = default;
     void SetCommaSeparator() { Separator = ","; }
+    void SetSeparator(const char* separator) { Separator = separator ? separator : ""; }
     bool Write(const char* fileName, VqFloatMatrix* m);
+    bool Write(const char* fileName, VqFloatMatrix& m) { return Write(fileName, &m); }
 
     std::string Separator = ",";
+    std::string LineEnd = "\n";      // for callers that build their own lines
     bool Header = false;             // first line: ColSize, separator, RowSize
     bool TrailingSeparator = false;  // a separator after the last value of each line
+    std::vector<std::string> HeaderNames;
 };
 
 class VqIgorTextCustom {
@@ -47,6 +51,8 @@ public:
     VqIgorTextMatrix() { SetDimension(2); }
     void SetXOffset(double v);
     void SetYOffset(double v);
+    void SetXStart(double v) { SetXOffset(v); }
+    void SetYStart(double v) { SetYOffset(v); }
     void SetXDelta(double v);
     void SetYDelta(double v);
     void SetXUnit(std::string unit);

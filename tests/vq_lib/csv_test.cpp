@@ -54,6 +54,23 @@ TEST(MatrixCsv, TablesByteForByte)
     EXPECT_FALSE(csv.Write(dir.File("no/such.csv").c_str(), &m));
 }
 
+TEST(MatrixCsv, WriterObject)
+{
+    ScratchDir dir;
+    const std::string file = dir.File("o.csv");
+    VqCsv csv;
+    EXPECT_EQ(csv.Separator, ",");
+    EXPECT_EQ(csv.LineEnd, "\n");
+    EXPECT_FALSE(csv.Header);
+    EXPECT_FALSE(csv.TrailingSeparator);
+    EXPECT_TRUE(csv.HeaderNames.empty());
+    csv.SetSeparator(";");
+    csv.TrailingSeparator = true;
+    VqFloatMatrix m = TwoByThree();
+    ASSERT_TRUE(csv.Write(file.c_str(), m));
+    EXPECT_EQ(ReadBytes(file), "1;4;\n2;5;\n3;6;\n");
+}
+
 TEST(IgorText, WavesByteForByte)
 {
     ScratchDir dir;
@@ -107,6 +124,14 @@ TEST(IgorText, DimensionsAndOpeningFailure)
             EXPECT_STREQ(e.what(), "DIMENSION ERROR");
         }
     }
+    VqIgorTextMatrix starts;
+    starts.SetXStart(-1.5);
+    starts.SetYStart(2);
+    EXPECT_TRUE(starts.Scaling);
+    EXPECT_EQ(starts.GetScaleText(),
+              "X SetScale/P x -1.5,1,\"x\", wave0; SetScale/P y 2,1,\"y\", wave0; "
+              "SetScale d 0,0,\"\", wave0\r");
+
     custom.SetDimension(3);
     EXPECT_EQ(custom.DimUnits, (std::vector<std::string>{"x", "y", "z"}));
     EXPECT_EQ(custom.GetScaleText(),
