@@ -1,5 +1,6 @@
 #include "vq_lib/vq_lib_xml_matrix.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -67,12 +68,13 @@ void WriteLDoubleMatrixText(VqBarnXml& xml, const LDoubleMatrix& m)
 bool ReadLDoubleMatrixText(VqBarnXml& xml, LDoubleMatrix& m)
 {
     Shape s = ExchangeShape(xml, m);
-    ApplyShape(m, s);
+    // A refused size throws here and changes nothing.
+    if (s.colSize < 0 || s.rowSize < 0) ApplyShape(m, s);
     std::string text;
     xml.ExchangeText("elements", text, "");
-    const int64_t total = CountOf(m);
-    long double* data = m.GetData();
-    int64_t k = 0;
+    // The values are taken first, so that bad data leaves the matrix as it was.
+    const int64_t total = static_cast<int64_t>(s.colSize) * static_cast<int64_t>(s.rowSize);
+    std::vector<long double> values;
     size_t i = 0;
     while (i < text.size()) {
         // Line ends, control characters and bytes from 0x80 up stand between values.
@@ -80,11 +82,13 @@ bool ReadLDoubleMatrixText(VqBarnXml& xml, LDoubleMatrix& m)
         if (i >= text.size()) break;
         size_t comma = text.find(',', i);
         if (comma == std::string::npos) break;  // a value without ',' is ignored
-        if (k >= total) throw std::logic_error("Too manay data");
-        data[k++] = ScanValue(text.substr(i, comma - i));
+        if (static_cast<int64_t>(values.size()) >= total) throw std::logic_error("Too manay data");
+        values.push_back(ScanValue(text.substr(i, comma - i)));
         i = comma + 1;
     }
-    if (k < total) throw std::logic_error("Data is short");
+    if (static_cast<int64_t>(values.size()) < total) throw std::logic_error("Data is short");
+    ApplyShape(m, s);
+    std::copy(values.begin(), values.end(), m.GetData());
     return true;
 }
 

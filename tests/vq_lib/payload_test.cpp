@@ -240,6 +240,18 @@ TEST(MatrixPayload, TextLayoutMessagesAndOlderRowLayout)
         LDoubleMatrix m;
         EXPECT_EQ(MessageOf([&] { ReadMatrix(file, m); }), c.message) << c.elements;
     }
+    // Bad data leaves the matrix as it was.
+    for (const char* bad : {"\n1,2,\n3,4,\n5,", "\n1,2,\n3,"}) {
+        WriteBytes(file, text_doc(bad));
+        LDoubleMatrix kept = Sample(3, 1, 2, 7);
+        EXPECT_NE(MessageOf([&] { ReadMatrix(file, kept); }), "(no exception)");
+        ASSERT_EQ(kept.GetColSize(), 3);
+        EXPECT_EQ(kept.GetRowSize(), 1);
+        EXPECT_EQ(kept.GetColBegin(), 2);
+        EXPECT_EQ(kept.GetRowBegin(), 7);
+        EXPECT_EQ(kept.At(4, 7), 1.0L);
+    }
+
     WriteBytes(file, text_doc("1,\x82\xa0,x,4,"));
     LDoubleMatrix m;
     ReadMatrix(file, m);
