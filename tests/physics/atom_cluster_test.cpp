@@ -76,6 +76,9 @@ TEST(AtomClusterTest, XyzFiles)
         {"too close", "2\nc\nCu 0 0 0\nCu 0 0 0.4\n",
          "Atomic distance should be larger thatn 0.5A 0.vs.1", 0},
         {"just far enough", "2\nc\nCu 0 0 0\nCu 0 0 0.6\n", "", 2},
+        // The pair is named by its indices after the sort by distance (file order: 0 and 3).
+        {"close pair after sorting", "4\nc\nCu 0 0 4.3\nCu 0 0 0\nCu 0 0 2\nCu 0 0 4\n",
+         "Atomic distance should be larger thatn 0.5A 2.vs.3", 0},
         {"emitter off origin", "2\nc\nCu 0.02 0 0\nCu 0 0 2.5\n",
          "Emitter shoud be located at origin (0,0,0)", 0},
         {"emitter nearly at origin", "2\nc\nCu 0.009 0 0\nCu 0 0 2.5\n", "", 2},
