@@ -270,6 +270,7 @@ long double VqParser::Calculate(std::string expression)
 {
     Tokenizer->Analyze(std::move(expression));
     Pos = 0;
+    Depth = 0;
     return Evaluate();
 }
 
@@ -358,6 +359,12 @@ long double VqParser::Evaluate()
 
 long double VqParser::CallFunction()
 {
+    struct DepthGuard {
+        int& depth;
+        ~DepthGuard() { --depth; }
+    } guard{++Depth};
+    if (Depth > VqParserMaxFunctionDepth)
+        throw std::logic_error("error: functions are nested too deeply.");
     const VqToken name = Tokenizer->GetToken(Pos++);
     const std::string bad = "error: bad function parameter:" + name.Text;
     if (Tokenizer->GetToken(Pos++).Kind != TK_LEFT_BRACKET) throw std::logic_error(bad);

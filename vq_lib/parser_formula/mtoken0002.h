@@ -148,7 +148,12 @@ private:
     int Pos = 0;
     std::map<std::string, VqParserFuncBase*> Functions;
     std::vector<long double> Params;
+    int Depth = 0;  // function calls being evaluated, bounded so that no text can exhaust the stack
 };
+
+// The deepest nesting of function calls that Calculate evaluates; one more throws
+// std::logic_error "error: functions are nested too deeply.".
+constexpr int VqParserMaxFunctionDepth = 1000;
 
 // The C library's generator with its 15-bit range: next = next * 1103515245 + 12345,
 // rand = (next / 65536) % 32768; one state per library, seed 1 until VqSRand.

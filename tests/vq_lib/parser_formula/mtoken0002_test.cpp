@@ -156,6 +156,26 @@ TEST(Parser, ValuesAndMessagesThroughCalculate)
     EXPECT_TRUE(std::isinf(Evaluate(p, "atanh(1)").value));
 }
 
+TEST(Parser, NestingOfFunctionsIsBounded)
+{
+    auto nested = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "fabs(";
+        s += "-2";
+        for (int i = 0; i < n; ++i) s += ")";
+        return s;
+    };
+    VqParser p;
+    Outcome deepest = Evaluate(p, nested(VqParserMaxFunctionDepth));
+    ASSERT_TRUE(deepest.ok) << deepest.message;
+    EXPECT_EQ(deepest.value, 2);
+    // A text far deeper than any stack would hold is refused, and the parser stays usable.
+    EXPECT_EQ(Evaluate(p, nested(200000)).message, "error: functions are nested too deeply.");
+    EXPECT_EQ(Evaluate(p, "sqrt(fabs(-16))").value, 4);
+    // Brackets alone need no recursion.
+    EXPECT_EQ(Evaluate(p, std::string(100000, '(') + "3" + std::string(100000, ')')).value, 3);
+}
+
 TEST(Parser, LexicalErrorIsACString)
 {
     VqParser p;
