@@ -230,10 +230,10 @@ bool VqConvertOrthographicMap::AngleToPixelInRange(long double& px, long double&
                                                    long double x0, long double x1, long double y0,
                                                    long double y1, long double x, long double y,
                                                    long double z) const {
-    if (z < 0.0L) return false;
     const Rectangle c = Centre(x0, x1, y0, y1);
     px = c.cx + x * c.hw;
     py = c.cy + y * c.hw;
+    if (z < 0.0L) return false;
     return InRectangle(px, py, x0, x1, y0, y1);
 }
 
@@ -282,13 +282,13 @@ bool VqConvertGnomonicMap::AngleToPixelInRange(long double& px, long double& py,
                                                long double x1, long double y0, long double y1,
                                                long double x, long double y,
                                                long double z) const {
-    if (z <= 0.0L) return false;
     const Rectangle c = Centre(x0, x1, y0, y1);
     const long double T = std::tan(coneAngle * kDegree);
     const long double tanTheta = std::tan(PolarAngle(z));
     const long double phi = SafeAtan2(y, x);
     px = c.cx + c.hw * tanTheta * std::cos(phi) / T;
     py = c.cy + c.hw * tanTheta * std::sin(phi) / T;
+    if (z <= 0.0L) return false;
     return InRectangle(px, py, x0, x1, y0, y1);
 }
 

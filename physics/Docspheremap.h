@@ -62,7 +62,7 @@ public:
 
 class VqConvertStereographicMap : public VqConvertMapping {
 public:
-    explicit VqConvertStereographicMap(long double coneAngle_deg);
+    explicit VqConvertStereographicMap(long double coneAngle_deg = 90.0L);
     bool IsValidSize(int32_t width, int32_t height) const override;
     bool AngleToPixel(long double& px, long double& py, int32_t nx, int32_t ny, long double x,
                       long double y, long double z) const override;
@@ -74,6 +74,8 @@ public:
                           int32_t nRows) const override;
     std::string Name() const override;
     long double MaxAngle() const override;
+    // Sets the cone angle (degrees).
+    void SetMaxAngle(long double angle_deg) { coneAngle = angle_deg; }
 
 private:
     long double coneAngle;
@@ -84,7 +86,7 @@ public:
     bool IsValidSize(int32_t width, int32_t height) const override;
     bool AngleToPixel(long double& px, long double& py, int32_t nx, int32_t ny, long double x,
                       long double y, long double z) const override;
-    // A direction behind the image plane (z < 0) is not on the map.
+    // A direction behind the image plane (z < 0) is not on the map; px and py are still written.
     bool AngleToPixelInRange(long double& px, long double& py, long double x0, long double x1,
                              long double y0, long double y1, long double x, long double y,
                              long double z) const override;
@@ -97,9 +99,10 @@ public:
 
 class VqConvertGnomonicMap : public VqConvertMapping {
 public:
-    explicit VqConvertGnomonicMap(long double coneAngle_deg);
+    explicit VqConvertGnomonicMap(long double coneAngle_deg = 60.0L);
     bool IsValidSize(int32_t width, int32_t height) const override;
-    // A direction with z <= 0 never reaches the flat screen and is not on the map.
+    // A direction with z <= 0 never reaches the flat screen and is not on the map (in
+    // AngleToPixelInRange px and py are still written).
     bool AngleToPixel(long double& px, long double& py, int32_t nx, int32_t ny, long double x,
                       long double y, long double z) const override;
     bool AngleToPixelInRange(long double& px, long double& py, long double x0, long double x1,

@@ -139,6 +139,48 @@ TEST(SphereProjection, NamesSizesAndAngles) {
     EXPECT_NEAR(static_cast<double>(StereographicRadius(1.0L)), 2 * std::tan(0.5), 1e-15);
 }
 
+TEST(SphereProjection, ConstructedWithoutConeAngleThenSet) {
+    // The figure plug-in builds the projections without an argument and sets the cone angle
+    // before any use; the defaults are those of the pattern documents.
+    VqConvertStereographicMap st;
+    VqConvertGnomonicMap gn;
+    EXPECT_EQ(st.MaxAngle(), 90);
+    EXPECT_EQ(gn.MaxAngle(), 60);
+    st.SetMaxAngle(40);
+    gn.SetMaxAngle(40);
+    EXPECT_EQ(st.MaxAngle(), 40);
+    EXPECT_EQ(gn.MaxAngle(), 40);
+    // the cone angle lands at half the rectangle's width: tan(theta / 2) / tan(cone / 2) and
+    // tan(theta) / tan(cone)
+    const Dir edge = FromAngles(40, 0);
+    long double px = 0, py = 0;
+    ASSERT_TRUE(st.AngleToPixelInRange(px, py, 0, 100, 0, 100, edge.x, edge.y, edge.z));
+    EXPECT_NEAR(static_cast<double>(px), 100, 1e-12);
+    EXPECT_NEAR(static_cast<double>(py), 50, 1e-12);
+    ASSERT_TRUE(gn.AngleToPixelInRange(px, py, 0, 100, 0, 100, edge.x, edge.y, edge.z));
+    EXPECT_NEAR(static_cast<double>(px), 100, 1e-12);
+    const Dir d = FromAngles(20, 90);
+    ASSERT_TRUE(st.AngleToPixelInRange(px, py, 0, 100, 0, 100, d.x, d.y, d.z));
+    EXPECT_NEAR(static_cast<double>(py),
+                static_cast<double>(50 + 50 * std::tan(10 * kPi / 180) / std::tan(20 * kPi / 180)),
+                1e-12);
+}
+
+TEST(SphereProjection, PointInRangeIsWrittenAlsoWhenNotOnTheMap) {
+    // Off the front hemisphere the result is false, but the point is still computed.
+    VqConvertOrthographicMap orth;
+    VqConvertGnomonicMap gn(45);
+    long double px = -1, py = -1;
+    EXPECT_FALSE(orth.AngleToPixelInRange(px, py, 0, 10, 0, 20, 0.6L, -0.3L, -0.74L));
+    EXPECT_NEAR(static_cast<double>(px), 8, 1e-15);
+    EXPECT_NEAR(static_cast<double>(py), 8.5, 1e-15);
+    const Dir back = FromAngles(135, 0);  // tan(135 degrees) = -1
+    px = py = -1;
+    EXPECT_FALSE(gn.AngleToPixelInRange(px, py, 0, 100, 0, 100, back.x, back.y, back.z));
+    EXPECT_NEAR(static_cast<double>(px), 0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(py), 50, 1e-12);
+}
+
 TEST(SphereMap, AzimuthalEquidistantMap) {
     const VqSphereMap map = VqSphereMap::MakeAzimuthalEquidistant(2, 1);
     EXPECT_EQ(map.GetName(), "AzimuthalEquidistant");
