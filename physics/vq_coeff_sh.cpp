@@ -291,18 +291,20 @@ void AssociatedLegendre(VqLDoubleCoeffSH& table, int32_t L, long double theta) {
 }
 
 void NormalizedLegendre(VqLDoubleCoeffSH& out, int32_t L, long double theta) {
+    // P does not depend on the table, so the lock is taken once, for the look-up and the product
+    // only.  The table only grows, and its first L^2 factors never change.
+    AssociatedLegendre(out, L, theta);
     std::shared_mutex& mutex = NormalizationMutex();
     VqLDoubleCoeffSH& N = LegendreNormalization();
-    {
-        std::shared_lock<std::shared_mutex> read(mutex);
-        if (N.GetSizeL() < L) {
-            read.unlock();
+    std::shared_lock<std::shared_mutex> read(mutex);
+    if (N.GetSizeL() < L) {
+        read.unlock();
+        {
             std::unique_lock<std::shared_mutex> write(mutex);
             if (N.GetSizeL() < L) BuildNormalization(N, L);
         }
+        read.lock();
     }
-    AssociatedLegendre(out, L, theta);
-    std::shared_lock<std::shared_mutex> read(mutex);
     const long double* n = N.GetData();
     long double* p = out.GetData();
     const std::size_t count = ElementCount(out.GetSizeL());
@@ -323,7 +325,8 @@ void AzimuthalHarmonics(VqLComplexCoeffSH& out, int32_t L, long double phi) {
 }
 
 void SphericalHarmonics(VqLComplexCoeffSH& out, int32_t L, long double theta, long double phi) {
-    VqLDoubleCoeffSH table;
+    // The Legendre table of each thread is kept for its next call (no allocation while L stays).
+    thread_local VqLDoubleCoeffSH table;
     NormalizedLegendre(table, L, theta);
     out.SetSizeL(L);
     const long double* t = table.GetData();

@@ -24,6 +24,20 @@ void CheckEnergy(long double Ek) {
     if (Ek < 0.0L) throw "Kinetic energy is not deined";
 }
 
+// Working tables of the partial-wave sums, kept per thread between evaluations so that the
+// inner loops of the scattering calculation allocate nothing while L stays the same.
+struct PartialWaveScratch {
+    VqSphericalBessel bessel;
+    std::vector<Complex> hplus;
+    std::vector<Complex> hminus;
+    VqLComplexCoeffSH Y;
+};
+
+PartialWaveScratch& Scratch() {
+    thread_local PartialWaveScratch scratch;
+    return scratch;
+}
+
 LDoubleMatrix ZeroVector3() {
     LDoubleMatrix v(3);
     v.Clear();
@@ -78,33 +92,37 @@ VqFreeElectron::Complex VqFreeElectron::ValueSpherical(long double r, long doubl
     const int32_t L = std::max(Lplus, Lminus);
     if (L == 0) return Complex(0.0L, 0.0L);
 
-    VqSphericalBessel bessel;
-    bessel.Calculate(L, x);
-    std::vector<Complex> hplus;
-    std::vector<Complex> hminus;
-    bessel.GetHankel(hplus, hminus);
-    VqLComplexCoeffSH Y;
-    SphericalHarmonics(Y, L, theta, phi);
+    PartialWaveScratch& w = Scratch();
+    w.bessel.Calculate(L, x);
+    w.bessel.GetHankel(w.hplus, w.hminus);
+    SphericalHarmonics(w.Y, L, theta, phi);
+    const std::vector<Complex>& hplus = w.hplus;
+    const std::vector<Complex>& hminus = w.hminus;
 
+    // Storage position l (l + 1) + m; every l below is less than the Size_l of the tables read.
+    const Complex* Y = w.Y.GetData();
+    const Complex* cPlus = CoeffPlus.GetData();
+    const Complex* cMinus = CoeffMinus.GetData();
     if (Lplus == Lminus) {
         Complex sum(0.0L, 0.0L);
         for (int32_t l = L - 1; l >= 0; --l)
-            for (int32_t m = -l; m <= l; ++m)
-                sum += (CoeffMinus.At(l, m) * hminus[l] + CoeffPlus.At(l, m) * hplus[l]) *
-                       Y.At(l, m);
+            for (int32_t m = -l; m <= l; ++m) {
+                const int32_t i = l * (l + 1) + m;
+                sum += (cMinus[i] * hminus[l] + cPlus[i] * hplus[l]) * Y[i];
+            }
         return sum;
     }
     Complex sumPlus(0.0L, 0.0L);
-    for (int32_t l = 0; l < Lplus; ++l)
-        for (int32_t m = -l; m <= l; ++m) {
-            const Complex& c = CoeffPlus.At(l, m);
-            if (c != Complex(0.0L, 0.0L)) sumPlus += c * Y.At(l, m) * hplus[l];
+    for (int32_t i = 0, l = 0; l < Lplus; ++l)
+        for (int32_t m = -l; m <= l; ++m, ++i) {
+            const Complex& c = cPlus[i];
+            if (c != Complex(0.0L, 0.0L)) sumPlus += c * Y[i] * hplus[l];
         }
     Complex sumMinus(0.0L, 0.0L);
-    for (int32_t l = 0; l < Lminus; ++l)
-        for (int32_t m = -l; m <= l; ++m) {
-            const Complex& c = CoeffMinus.At(l, m);
-            if (c != Complex(0.0L, 0.0L)) sumMinus += c * Y.At(l, m) * hminus[l];
+    for (int32_t i = 0, l = 0; l < Lminus; ++l)
+        for (int32_t m = -l; m <= l; ++m, ++i) {
+            const Complex& c = cMinus[i];
+            if (c != Complex(0.0L, 0.0L)) sumMinus += c * Y[i] * hminus[l];
         }
     return sumPlus + sumMinus;
 }
@@ -147,23 +165,25 @@ VqFreeElectron::Complex VqFreeElectron::PartialWaveValue(int32_t l, int32_t m, l
     const Complex cPlus = l < CoeffPlus.GetSizeL() ? CoeffPlus.At(l, m) : Complex(0.0L, 0.0L);
     const Complex cMinus = l < CoeffMinus.GetSizeL() ? CoeffMinus.At(l, m) : Complex(0.0L, 0.0L);
     const long double x = r * K;
-    VqSphericalBessel bessel;
-    bessel.Calculate(l + 1, x);
-    std::vector<Complex> hplus;
-    std::vector<Complex> hminus;
-    bessel.GetHankel(hplus, hminus);
-    VqLComplexCoeffSH Y;
-    SphericalHarmonics(Y, l + 1, theta, phi);
-    return (cPlus * hplus.at(l) + cMinus * hminus.at(l)) * Y.At(l, m);
+    PartialWaveScratch& w = Scratch();
+    w.bessel.Calculate(l + 1, x);
+    w.bessel.GetHankel(w.hplus, w.hminus);
+    SphericalHarmonics(w.Y, l + 1, theta, phi);
+    return (cPlus * w.hplus.at(l) + cMinus * w.hminus.at(l)) * w.Y.At(l, m);
 }
 
 VqFreeElectron::Complex VqFreeElectron::FarFieldAmplitude(const VqLComplexCoeffSH& Y,
                                                           const LDoubleMatrix&, long double k,
                                                           long double p) const {
+    // Y must cover every l of CoeffPlus; it is checked once instead of per element.
+    const int32_t L = CoeffPlus.GetSizeL();
+    if (L > Y.GetSizeL()) throw std::logic_error("Illegal l value");
+    const Complex* c = CoeffPlus.GetData();
+    const Complex* y = Y.GetData();
     Complex F(0.0L, 0.0L);
-    for (int32_t l = 0; l < CoeffPlus.GetSizeL(); ++l) {
+    for (int32_t i = 0, l = 0; l < L; ++l) {
         Complex sum(0.0L, 0.0L);
-        for (int32_t m = -l; m <= l; ++m) sum += CoeffPlus.At(l, m) * Y.At(l, m);
+        for (int32_t m = -l; m <= l; ++m, ++i) sum += c[i] * y[i];
         F += PowerOfMinusI(l + 1) * sum;
     }
     return F * Complex(std::cos(k * p), -std::sin(k * p));
@@ -228,8 +248,13 @@ VqVectorFreeElectron::Complex VqVectorFreeElectron::ValueAtPoint(long double x, 
 VqVectorFreeElectron::Complex VqVectorFreeElectron::ValueAtSphericalPoint(
     long double R, long double theta, long double phi) const {
     if (Ek < 0.0L) throw "Kinetic Energy is not defined";
+    // The point in Cartesian form, as each member's ValueAtSphericalPoint computes it, once for
+    // all members.
+    const long double x = R * std::sin(theta) * std::cos(phi);
+    const long double y = R * std::sin(theta) * std::sin(phi);
+    const long double z = R * std::cos(theta);
     Complex sum(0.0L, 0.0L);
-    for (const VqFreeElectron& wave : waves) sum += wave.ValueAtSphericalPoint(R, theta, phi);
+    for (const VqFreeElectron& wave : waves) sum += wave.ValueAtPoint(x, y, z);
     return sum;
 }
 

@@ -142,16 +142,18 @@ void VqSphericalBessel::ComputeTables(int32_t N, long double xv) {
     }
 
     if (overflowOrder < 0) {
-        // Miller recurrence from far above N, normalised by the Wronskian.
-        std::vector<long double> u(static_cast<std::size_t>(K) + 2, 0.0L);
-        u[K + 1] = 1.0L;
-        u[K] = 1.0L;
-        if (K <= N) J[K] = u[K];
+        // Miller recurrence from far above N, normalised by the Wronskian.  Only u_k and
+        // u_(k+1) are needed at each step; at the end they are u_0 and u_1.
+        long double uNext = 1.0L;  // u_(k+1)
+        long double u = 1.0L;      // u_k
+        if (K <= N) J[K] = u;
         for (int32_t k = K; k >= 1; --k) {
-            u[k - 1] = (static_cast<long double>(2 * k + 1) / xv) * u[k] - u[k + 1];
-            if (k - 1 <= N) J[k - 1] = u[k - 1];
+            const long double uPrev = (static_cast<long double>(2 * k + 1) / xv) * u - uNext;
+            if (k - 1 <= N) J[k - 1] = uPrev;
+            uNext = u;
+            u = uPrev;
         }
-        const long double D = (xv * s + c) * u[0] - xv * c * u[1];
+        const long double D = (xv * s + c) * u - xv * c * uNext;
         for (int32_t l = 0; l <= N; ++l) J[l] = J[l] / D;
         return;
     }
@@ -217,9 +219,10 @@ void VqSphericalBessel::GetNeumannDerivative(std::vector<long double>& out) cons
 
 void VqSphericalBessel::GetHankel(std::vector<std::complex<long double>>& hplus,
                                   std::vector<std::complex<long double>>& hminus) const {
+    // Every entry is written below; resize keeps the caller's storage.
     const std::size_t size = lmax + 1 > 0 ? static_cast<std::size_t>(lmax + 1) : 0;
-    hplus.assign(size, {});
-    hminus.assign(size, {});
+    hplus.resize(size);
+    hminus.resize(size);
     for (int32_t l = 0; l <= lmax; ++l) {
         hplus[l] = std::complex<long double>(j[l + 1], n[l + 1]);
         hminus[l] = std::complex<long double>(j[l + 1], -n[l + 1]);
