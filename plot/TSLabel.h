@@ -18,6 +18,14 @@ public:
     long double X = 0;  // page millimetres
     long double Y = 0;
     TSBrush Brush;
-    TSPen Pen;
+    TSPen Pen = HiddenPen();  // outline of the frame rectangle; not drawn by default
     TSDrawings Frame;
+
+private:
+    static TSPen HiddenPen()
+    {
+        TSPen pen;
+        pen.Visible = false;
+        return pen;
+    }
 };

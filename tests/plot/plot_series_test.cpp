@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "plot/TSData.h"
@@ -137,6 +138,71 @@ TEST(TSMarksTest, Geometry)
     EXPECT_THROW(marks.MakeMark(18, 0, 0, 1), const char*);
     EXPECT_EQ(marks.GetMarkName(18), "");
     EXPECT_EQ(marks.GetMarkName(9), "TrianglarCross");
+}
+
+
+TEST(TSMarksTest, MarkSampleBoundsAndRecursivePen)
+{
+    // The mark sample: a hidden, unfilled label frame holding the mark in the series colour,
+    // filled white unless the mark is filled.
+    TSData s;
+    EXPECT_FALSE(s.Label.Brush.Filled);
+    EXPECT_FALSE(s.Label.Pen.Visible);
+    ASSERT_EQ(s.Label.Frame.GetChildCount(), 1);
+    const TSDrawings& sample = s.Label.Frame.Children[0];
+    EXPECT_TRUE(sample.Pen.Visible);
+    EXPECT_EQ(sample.Pen.Width, s.Pen.Width);
+    EXPECT_TRUE(sample.Brush.Filled);
+    EXPECT_EQ(sample.Brush.Color.GetHexText(), "FFFFFF");
+    s.MarkFilled = true;
+    s.UpdateMarkSample();
+    EXPECT_EQ(s.Label.Frame.Children[0].Brush.Color.GetWord(), s.Pen.Color.GetWord());
+    // A fresh label's frame outline is not drawn.
+    EXPECT_FALSE(TSLabel().Pen.Visible);
+
+    // Bounds always hold the origin.
+    TSDrawings box;
+    box.AddPoint(TXY(5, 2, 0));
+    box.AddPoint(TXY(7, 3, 0));
+    long double x0, y0, x1, y1;
+    box.GetBounds(x0, y0, x1, y1);
+    EXPECT_EQ(x0, 0.0L);
+    EXPECT_EQ(y0, 0.0L);
+    EXPECT_EQ(x1, 7.0L);
+    EXPECT_EQ(y1, 3.0L);
+    EXPECT_THROW(box.GetPoint(2), std::out_of_range);
+
+    // A tree of depth 3: every pen changes, no brush.
+    TSDrawings leaf, middle, top;
+    leaf.Brush.Color.SetRGB(1, 2, 3);
+    middle.AddChild(leaf);
+    top.AddChild(middle);
+    TSPen red;
+    red.Color.SetRGB(255, 0, 0);
+    red.Width = 0.7;
+    top.SetPenRecursive(red);
+    const TSDrawings& deep = top.Children[0].Children[0];
+    EXPECT_EQ(top.Pen.Color.GetWord(), red.Color.GetWord());
+    EXPECT_EQ(top.Children[0].Pen.Width, 0.7);
+    EXPECT_EQ(deep.Pen.Color.GetWord(), red.Color.GetWord());
+    EXPECT_EQ(deep.Brush.Color.GetHexText(), "010203");
+
+    // Range of a coordinate over the points; 0 and 0 for an empty series.
+    TSData empty;
+    long double lo = 1, hi = 1;
+    empty.GetRange(0, lo, hi);
+    EXPECT_EQ(lo, 0.0L);
+    EXPECT_EQ(hi, 0.0L);
+    TSData series;
+    for (long double y : {3.0L, -2.0L, 8.5L}) {
+        TSPoint p;
+        p.Y() = y;
+        series.push_back(p);
+    }
+    series.GetRange(1, lo, hi);
+    EXPECT_EQ(lo, -2.0L);
+    EXPECT_EQ(hi, 8.5L);
+    EXPECT_THROW(series.GetRange(2, lo, hi), std::out_of_range);
 }
 
 }  // namespace

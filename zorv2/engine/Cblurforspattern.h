@@ -20,7 +20,7 @@ class FuncGauss {
 public:
     // Throws "FuncGauss: Sigma should be positive" unless sigma > 0.
     void SetSigma(long double sigma);
-    long double operator()(long double x) const { return amplitude * std::exp(coefficient * x * x); }
+    long double operator()(long double x) const { return amplitude * std::exp(coefficient * (x * x)); }
 
     long double sigma = 1.0L;
     long double coefficient = 1.0L;

@@ -48,19 +48,19 @@ VqDocPattern::VqDocPattern() {}
 
 void VqDocPattern_AzimuthalEquidistant::MakeScreen()
 {
-    CheckStep(Step);
-    SphereMap = VqSphereMap::MakeAzimuthalEquidistant(LayerCount, Step);
+    CheckStep(Step_deg);
+    SphereMap = VqSphereMap::MakeAzimuthalEquidistant(LayerCount, Step_deg);
 }
 
 void VqDocPattern_EquidistantCylindrical::MakeScreen()
 {
-    CheckStep(Step);
-    SphereMap = VqSphereMap::MakeEquidistantCylindrical(LayerCount, Step);
+    CheckStep(Step_deg);
+    SphereMap = VqSphereMap::MakeEquidistantCylindrical(LayerCount, Step_deg);
 }
 
 void VqDocPattern_StereoProjection::MakeScreen()
 {
-    SphereMap = VqSphereMap::MakeStereographic(LayerCount, ConeAngle, ImageSize);
+    SphereMap = VqSphereMap::MakeStereographic(LayerCount, MaxAngle_deg, ImageSize);
 }
 
 void VqDocPattern_Orthographic::MakeScreen()
@@ -70,7 +70,7 @@ void VqDocPattern_Orthographic::MakeScreen()
 
 void VqDocPattern_Kelvo::MakeScreen()
 {
-    SphereMap = VqSphereMap::MakeGnomonic(LayerCount, ConeAngle, ImageSize);
+    SphereMap = VqSphereMap::MakeGnomonic(LayerCount, MaxAngle_deg, ImageSize);
 }
 
 #define VQ_PATTERN_CALCULATE(Class)                                                   \
@@ -149,7 +149,7 @@ bool AddPatternEntry(VqDocPattern& pattern, VqNotifyTerminate& cancel,
     const long double depth = GetEmitterDepth(scattering, i);
     const int cols = L0.GetColSize(), rows = L0.GetRowSize();
     const int cb = L0.GetColBegin(), rb = L0.GetRowBegin();
-    const int count = static_cast<int>(pattern.Selection.size());
+    const int count = static_cast<int>(pattern.Selected.size());
     std::atomic<bool> cancelled{false};
     ParallelColumns(cols, [&](int c) {
         std::printf("Calc x=%ld/%ld:%ld/%ld\n", static_cast<long>(i + 1),
@@ -180,8 +180,8 @@ void CalcPatternPixels(VqDocPattern& pattern, VqNotifyTerminate& cancel,
 {
     LDoubleMatrix theta, phi;
     CalcPatternDirections(pattern, theta, phi);
-    for (int i = 0; i < static_cast<int>(pattern.Selection.size()); ++i) {
-        if (!pattern.Selection[static_cast<size_t>(i)]) continue;
+    for (int i = 0; i < static_cast<int>(pattern.Selected.size()); ++i) {
+        if (!pattern.Selected[static_cast<size_t>(i)]) continue;
         SelectPatternAtoms(pattern, scattering, i);
         if (!AddPatternEntry(pattern, cancel, scattering, i, theta, phi)) return;
     }

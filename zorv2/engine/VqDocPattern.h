@@ -20,10 +20,11 @@ public:
 
     // Image geometry of the projection; zeroes every layer.
     virtual void MakeScreen() = 0;
-    // Adds the selected entries of the scattering part to layers 0 and 1.
+    // Adds the selected entries of the scattering part to layers 0 and 1. The pixels run on
+    // the pattern threads, which all ask cancel: its IsTerminated must be safe to call at once.
     virtual void Calculate(VqNotifyTerminate& cancel, VqDocScattering& scattering) = 0;
 
-    void SetSelection(const std::vector<bool>& flags) { Selection = flags; }
+    void SetSelection(const std::vector<bool>& flags) { Selected = flags; }
     void SetType(int type) { PatternType = type; }
     void SetEulerAngles(long double alpha, long double beta, long double gamma)
     {
@@ -39,7 +40,19 @@ public:
     void SetEscapeWeighting(bool on) { EscapeWeighting = on; }
     void SetConvolutionSigma(long double deg) { ConvolutionSigma = deg; }
 
-    std::vector<bool> Selection;  // one flag per scattering-data entry
+    // The same setters under the names the hologram form uses.
+    void SetInterferenceType(int type) { SetType(type); }
+    void SetReferencePhase(long double deg) { SetEmitterPhase(deg); }
+    void SetScreenDirection(long double alpha, long double beta, long double gamma)
+    {
+        SetEulerAngles(alpha, beta, gamma);
+    }
+    void SetClusterSizeLimit(long double r) { SetOuterRadius(r); }
+    void SetUseMeanFreePathDistance(bool on) { SetDampScattered(on); }
+    void SetUseMeanFreePathSurface(bool on) { SetEscapeWeighting(on); }
+    void SetConvolutionResolution(long double deg) { SetConvolutionSigma(deg); }
+
+    std::vector<bool> Selected;  // one flag per scattering-data entry
     int PatternType = 0;          // 0 interference with the scattered waves; 1 not available
     int LayerCount = 3;
     long double Alpha = 0, Beta = 0, Gamma = 0;  // Euler angles of the screen, degrees
@@ -64,33 +77,38 @@ public:
 
 class VqDocPattern_AzimuthalEquidistant : public VqDocPattern {
 public:
-    void SetStep(long double deg) { Step = deg; }
+    void SetStep(long double deg) { Step_deg = deg; }
+    void SetDegreePerPixel(long double deg) { SetStep(deg); }
     void MakeScreen() override;
     void Calculate(VqNotifyTerminate& cancel, VqDocScattering& scattering) override;
-    long double Step = 1.0L;  // degrees per pixel
+    long double Step_deg = 1.0L;  // degrees per pixel
 };
 
 class VqDocPattern_EquidistantCylindrical : public VqDocPattern {
 public:
-    void SetStep(long double deg) { Step = deg; }
+    void SetStep(long double deg) { Step_deg = deg; }
+    void SetDegreePerPixel(long double deg) { SetStep(deg); }
     void MakeScreen() override;
     void Calculate(VqNotifyTerminate& cancel, VqDocScattering& scattering) override;
-    long double Step = 1.0L;
+    long double Step_deg = 1.0L;  // degrees per pixel
 };
 
 class VqDocPattern_StereoProjection : public VqDocPattern {
 public:
-    void SetConeAngle(long double deg) { ConeAngle = deg; }
+    void SetConeAngle(long double deg) { MaxAngle_deg = deg; }
+    void SetMaxAngle(long double deg) { SetConeAngle(deg); }
     void SetImageSize(int n) { ImageSize = n; }
+    void SetPixelSize(int n) { SetImageSize(n); }
     void MakeScreen() override;
     void Calculate(VqNotifyTerminate& cancel, VqDocScattering& scattering) override;
-    long double ConeAngle = 90.0L;
+    long double MaxAngle_deg = 90.0L;  // cone angle (largest polar angle), degrees
     int ImageSize = 0;
 };
 
 class VqDocPattern_Orthographic : public VqDocPattern {
 public:
     void SetImageSize(int n) { ImageSize = n; }
+    void SetPixelSize(int n) { SetImageSize(n); }
     void MakeScreen() override;
     void Calculate(VqNotifyTerminate& cancel, VqDocScattering& scattering) override;
     int ImageSize = 0;
@@ -99,11 +117,13 @@ public:
 // The flat screen of the display-type analyser (gnomonic projection).
 class VqDocPattern_Kelvo : public VqDocPattern {
 public:
-    void SetConeAngle(long double deg) { ConeAngle = deg; }
+    void SetConeAngle(long double deg) { MaxAngle_deg = deg; }
+    void SetMaxAngle(long double deg) { SetConeAngle(deg); }
     void SetImageSize(int n) { ImageSize = n; }
+    void SetPixelSize(int n) { SetImageSize(n); }
     void MakeScreen() override;
     void Calculate(VqNotifyTerminate& cancel, VqDocScattering& scattering) override;
-    long double ConeAngle = 60.0L;
+    long double MaxAngle_deg = 60.0L;  // cone angle, degrees
     int ImageSize = 0;
 };
 

@@ -14,7 +14,7 @@ void VqDocPattern_AzimuthalEquidistant_EnergyDependence::Calculate(VqNotifyTermi
                                                                   VqDocScattering& scattering)
 {
     if (BaseFileName.empty()) throw std::logic_error("err");
-    const size_t s = Selection.size();
+    const size_t s = Selected.size();
     if (s == 0) return;
     if (!Host) throw std::logic_error("Series window is not defined");
     const size_t n = scattering.ListScatteringData.size() / s;
@@ -29,7 +29,7 @@ void VqDocPattern_AzimuthalEquidistant_EnergyDependence::Calculate(VqNotifyTermi
         CalcPatternDirections(*this, theta, phi);
         for (size_t j = 0; j < s; ++j) {
             if (cancel.IsTerminated()) return;
-            if (!Selection[j]) continue;
+            if (!Selected[j]) continue;
             const int i = static_cast<int>(k * s + j);
             SelectPatternAtoms(*this, scattering, i);
             if (!AddPatternEntry(*this, cancel, scattering, i, theta, phi)) return;

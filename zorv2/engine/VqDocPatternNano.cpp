@@ -80,8 +80,8 @@ void VqDocPatternNano::Calculate(VqNotifyTerminate& cancel, VqDocScattering& sca
         throw std::logic_error("Screen is not made");
     CalcPatternScreenRotation(*this, scattering);
     const Complex c1(std::cos(PhaseAngle), -std::sin(PhaseAngle));
-    for (int i = 0; i < static_cast<int>(Selection.size()); ++i) {
-        if (!Selection[static_cast<size_t>(i)]) continue;
+    for (int i = 0; i < static_cast<int>(Selected.size()); ++i) {
+        if (!Selected[static_cast<size_t>(i)]) continue;
         SelectPatternAtoms(*this, scattering, i);
         const VqScatteringData& e = scattering.ListScatteringData[static_cast<size_t>(i)];
         const long double rho = e.Ratio;
@@ -113,7 +113,7 @@ void VqDocPatternNano::Calculate(VqNotifyTerminate& cancel, VqDocScattering& sca
                 long double value;
                 if (OutputKind == 0) value = psi.real() * f;
                 else if (OutputKind == 1) value = psi.imag() * f;
-                else value = std::norm(psi) * f * f;
+                else value = std::norm(psi) * (f * f);
                 // The field diverges at the atoms: clip, and give a point without a value 0.
                 if (std::isnan(value)) value = 0.0L;
                 if (value > 1000.0L) value = 1000.0L;

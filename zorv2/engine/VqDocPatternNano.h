@@ -10,6 +10,7 @@ class VqDocPatternNano : public VqDocPattern {
 public:
     VqDocPatternNano();
 
+    // Note the argument order: both minima first.
     void SetRegion(long double xmin, long double ymin, long double xmax, long double ymax);
     void SetStep(long double step) { Step = step; }
     void SetPhase(long double deg);
@@ -19,6 +20,11 @@ public:
     void SetRemoveDirectWave(bool on) { RemoveDirectWave = on; }
     void SetTestKernel(bool on) { TestKernel = on; }
     void SetRadialCorrection(bool on) { RadialCorrection = on; }
+    // The same setters under the names the hologram form uses.
+    void SetDisplay(int kind) { SetOutputKind(kind); }
+    void SetResolution(long double step) { SetStep(step); }
+    void SetRemoveI0(bool on) { SetRemoveDirectWave(on); }
+    void SetTestPhaseFactor(bool on) { SetTestKernel(on); }
 
     // trunc((max - min) / step + 1); a step that is not above 0 throws std::logic_error.
     int GetColCount() const;
@@ -33,7 +39,7 @@ public:
     long double PhaseAngle = 0;  // radians
     long double PhaseTime = 0;   // seconds
     int OutputKind = 0;          // 0 real part, 1 imaginary part, other |psi|^2
-    int Plane = 0;               // 0 xy, 1 yz, 2 zx
+    int Plane = 0;               // 0 xy, 1 yz, 2 zx; any other value (-1: none) as xy
     bool RemoveDirectWave = false;
     bool TestKernel = false;
     bool RadialCorrection = false;

@@ -11,6 +11,9 @@ public:
     void SetStep(long double deg) { Step = deg; }
     void SetMaxAngle(long double deg) { MaxAngle = deg; }
     void SetDifference(bool on) { Difference = on; }
+    // The hologram form's names: its "phi" field is the largest angle of the arc.
+    void SetPhi(long double deg) { SetMaxAngle(deg); }
+    void SetRemoveI0(bool on) { SetDifference(on); }
 
     // n = floor(max / step + 1) + 1 points from 0 in steps of step; a step that is not above 0,
     // or fewer than two points, throws std::logic_error.

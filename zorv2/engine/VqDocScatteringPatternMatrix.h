@@ -33,6 +33,7 @@ public:
     static int TypeNone() { return -1; }
     // The form's radio indices: main k -> k; dual 0 -> none, k >= 1 -> k - 1; "Undefined type".
     static int MainTypeFromIndex(int index);
+    static int TypeFromIndex(int index) { return MainTypeFromIndex(index); }
     static int DualTypeFromIndex(int index);
 
     // Reference window (host, from this thread), accumulation unless use previous, assembly.
@@ -56,10 +57,23 @@ public:
         ScatteringPart = scattering;
         PhaseShiftPart = phaseShifts;
     }
+    // The same setters under the names the pattern-matrix form uses.
+    void SetCheckList(const std::vector<bool>& flags) { SetPhaseShiftFlags(flags); }
+    void SetPatternMask(int t) { SetMaskType(t); }
+    void SetPatternMaskDual(int t) { SetDualMaskType(t); }
+    void SetParts(VqDocScattering* scattering, VqDocScatteringPhaseShift* phaseShifts)
+    {
+        SetDocuments(scattering, phaseShifts);
+    }
 
     // Copies made under the lock that guards the worker's rewrites; safe during a run.
     bool GetResult(long double& ek_eV, LDoubleMatrix& matrix) const;
     std::vector<long double> GetRadialCorrectionFactors() const;
+    // Built from the reference image by a window mask with the border from the reference (read
+    // after the run): the envelope sqrt(reference^2 + conjugate^2) and the row derivative of the
+    // reference scaled to its norm. Empty before such a run.
+    LDoubleMatrix GetReduceMap() const { return ReferenceEnvelope; }
+    LDoubleMatrix GetConjMap() const { return ReferenceDerivative; }
 
     // The stages, public for the forms' one-pattern set-up and for tests.
     void Accumulate();
