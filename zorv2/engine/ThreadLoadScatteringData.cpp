@@ -79,3 +79,11 @@ std::string GetLoadScatteringDataStatus()
     VqBarnFile* file = LoadingScatteringFile.load();
     return file ? file->GetProgressText() : std::string();
 }
+
+std::string GetLoadScatteringDataStatus(const TThreadLoadScatteringData* loader)
+{
+    std::lock_guard lock(LoaderLock());
+    VqBarnFile* file = LoadingScatteringFile.load();
+    if (loader == nullptr || RunningLoaderThread.load() != loader || file == nullptr) return {};
+    return file->GetProgressText();
+}

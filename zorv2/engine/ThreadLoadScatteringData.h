@@ -31,3 +31,6 @@ extern std::atomic<VqBarnFile*> LoadingScatteringFile;
 
 // The progress text of the file being loaded, "" when none is.
 std::string GetLoadScatteringDataStatus();
+// The same asked of one loader (the main menu passes the running one): "" unless it is still
+// the running loader. The pointer is only compared, never followed.
+std::string GetLoadScatteringDataStatus(const TThreadLoadScatteringData* loader);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,50 @@ public:
     std::vector<int32_t> PhaseShiftIndex;    // per element its phase-shift record; -1 = none
 };
 
-// Loop fields and the per-step fields are written by the worker and polled by the forms; the
-// long double fields (current energy, sample k r) are for reading after the run.
+// A long double that a worker writes while the forms poll it: there is no lock-free atomic of
+// the 80-bit type, so a short lock guards it.
+class VqSharedLongDouble {
+public:
+    VqSharedLongDouble(long double v = 0) : value(v) {}
+    VqSharedLongDouble(const VqSharedLongDouble&) = delete;
+    VqSharedLongDouble& operator=(const VqSharedLongDouble& other) { return *this = other.load(); }
+    VqSharedLongDouble& operator=(long double v)
+    {
+        std::lock_guard lock(mutex);
+        value = v;
+        return *this;
+    }
+    long double load() const
+    {
+        std::lock_guard lock(mutex);
+        return value;
+    }
+    operator long double() const { return load(); }
+
+private:
+    mutable std::mutex mutex;
+    long double value;
+};
+
+// Loop fields and the per-step fields are written by the worker and polled by the forms while
+// the run goes on; the settings and the list are set before a run and read after it.
 class VqDocScattering {
 public:
+    // Progress of the running calculation, as the scattering-parameter form shows it.
+    int32_t GetEWIndex() const { return EWIndex; }
+    int32_t GetEWCount() const { return EWCount; }
+    int32_t GetStIndex() const { return StIndex; }
+    int32_t GetStCount() const { return StCount; }
+    int32_t GetMuIndex() const { return MuIndex; }
+    int32_t GetMuCount() const { return MuCount; }
+    int32_t GetAtIndex() const { return AtIndex; }
+    int32_t GetAtCount() const { return AtCount; }
+    int32_t GetIntegLevel() const { return IntegralLevel; }
+    int32_t GetNEmitter() const { return NumberOfIncomingWaves; }
+    long double GetEk() const { return CurrentEk; }
+    int32_t GetSizeL() const { return CurrSize_l; }
+    long double GetCalcRWaveK() const { return SampleKr; }
+
     void SetEmittedWaveMark(int32_t v) { EWMark = v; }
     void SetStructureMark(int32_t v) { StMark = v; }
     void SetAtomMark(int32_t v) { AtMark = v; }
@@ -60,9 +101,9 @@ public:
     std::atomic<int32_t> CalculationType{0};  // 0 single, 1 forward multiple, 2 fast forward
     std::atomic<int32_t> IntegralLevel{0};    // level of the last partial-wave expansion
     std::atomic<int32_t> NumberOfIncomingWaves{0};
-    long double CurrentEk = 0;                // eV, written by type 2
+    VqSharedLongDouble CurrentEk{0};          // eV, written by type 2
     std::atomic<int32_t> CurrSize_l{0};       // l values of the last scatterer
-    long double SampleKr = 0;
+    VqSharedLongDouble SampleKr{0};           // first sample value times the wave number
     long double EPS = 0.01L;                  // tolerance of the partial-wave expansion
     std::string FileName;
     int32_t MultiScattering = 0;

@@ -95,7 +95,8 @@ public:
             run.NumberOfIncomingWaves = step.fields.NumberOfIncomingWaves.load();
         if (step.fields.CurrSize_l != kUnset) run.CurrSize_l = step.fields.CurrSize_l.load();
         if (step.fields.IntegralLevel != kUnset) run.IntegralLevel = step.fields.IntegralLevel.load();
-        if (!std::isnan(step.fields.SampleKr)) run.SampleKr = step.fields.SampleKr;
+        const long double sampleKr = step.fields.SampleKr.load();
+        if (!std::isnan(sampleKr)) run.SampleKr = sampleKr;
         if (step.error) std::rethrow_exception(step.error);
         CheckedAt(entry.NextListScatterer.waves, atom) = step.target;
     }
@@ -302,8 +303,13 @@ void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel
             for (run.MuIndex = 0; run.MuIndex < run.MuCount; ++run.MuIndex) {
                 std::unique_ptr<SingleScatteringAhead> ahead;
                 const int workers = EngineTaskWorkers(run.AtCount - 1);
-                if (run.GetCalculationType() == 0 && run.MuIndex == 0 && workers > 0)
-                    ahead = std::make_unique<SingleScatteringAhead>(run, entry, phaseShifts, workers);
+                if (run.GetCalculationType() == 0 && run.MuIndex == 0 && workers > 0) {
+                    try {
+                        ahead = std::make_unique<SingleScatteringAhead>(run, entry, phaseShifts, workers);
+                    } catch (...) {
+                        ahead.reset();  // no worker could start: every atom in place
+                    }
+                }
                 for (run.AtIndex = 0; run.AtIndex < run.AtCount; ++run.AtIndex) {
                     std::printf("StIndex: %ld/%ld, EWIndex: %ld/%ld, MuIndex: %ld/%ld, AtIndex: %ld / %ld\n",
                                 static_cast<long>(run.StIndex + 1), static_cast<long>(run.StCount),

@@ -21,7 +21,12 @@ int EngineTaskWorkers(int tasks)
 VqOrderedTasks::VqOrderedTasks(int count, int workers, std::function<void(int)> task)
     : count_(count), task_(std::move(task)), done_(static_cast<size_t>(std::max(0, count)), 0)
 {
-    for (int t = 0; t < workers; ++t) threads_.emplace_back([this] { Work(); });
+    try {
+        for (int t = 0; t < workers; ++t) threads_.emplace_back([this] { Work(); });
+    } catch (...) {
+        // The threads already started do every task; without any the caller runs in place.
+        if (threads_.empty()) throw;
+    }
 }
 
 VqOrderedTasks::~VqOrderedTasks()

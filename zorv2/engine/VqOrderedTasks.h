@@ -20,7 +20,8 @@ int EngineTaskWorkers(int tasks);
 class VqOrderedTasks {
 public:
     // task(i) for i = 0 .. count - 1, each on one of `workers` threads, lowest index first. A
-    // task stores its own result and exception; it must not throw.
+    // task stores its own result and exception; it must not throw. Throws only when not a
+    // single thread can be started.
     VqOrderedTasks(int count, int workers, std::function<void(int)> task);
     // Stops (steps not yet begun are skipped) and waits for the workers.
     ~VqOrderedTasks();

@@ -102,7 +102,9 @@ public:
         for (long double Ek : energies)
             for (int a = 0; a < atoms; ++a) {
                 const std::string& name = potentials.GetByIndex(a).name;
-                bool known = false;
+                // An energy that equals nothing (NaN) is never reused: the run computes it in
+                // place and fails there, as the sequential run does.
+                bool known = !(Ek == Ek);
                 for (const Pair& p : pairs) known = known || (p.Ek == Ek && p.name == name);
                 if (!known) pairs.push_back({Ek, name});
             }
@@ -115,26 +117,34 @@ public:
             results[i].MinPhaseShift = part.MinPhaseShift;
             results[i].EPS = part.EPS;
         }
-        if (workers > 0)
-            pool = std::make_unique<VqOrderedTasks>(static_cast<int>(pairs.size()), workers,
-                                                    [this](int i) { Compute(i); });
+        if (workers > 0) {
+            try {
+                pool = std::make_unique<VqOrderedTasks>(static_cast<int>(pairs.size()), workers,
+                                                        [this](int i) { Compute(i); });
+            } catch (...) {
+                pool.reset();  // no worker could start: every pair is computed in place
+            }
+        }
     }
     bool Parallel() const { return pool != nullptr; }
     void Stop()
     {
         if (pool) pool->Stop();
     }
-    // The record of this pair, computed ahead; its solver then names the caller's curve.
-    void Take(VqScatteringPhaseShift& record, VqMapAPotential& potentials)
+    // The record of this pair, computed ahead; its solver then names the caller's curve. False
+    // when the pair was not computed ahead.
+    bool Take(VqScatteringPhaseShift& record, VqMapAPotential& potentials)
     {
         size_t i = 0;
-        while (pairs[i].Ek != record.Ek_eV || pairs[i].name != record.AtomName) ++i;
+        while (i < pairs.size() && !(pairs[i].Ek == record.Ek_eV && pairs[i].name == record.AtomName)) ++i;
+        if (i == pairs.size()) return false;
         pool->Wait(static_cast<int>(i));
         if (errors[i]) std::rethrow_exception(errors[i]);
         record = std::move(results[i]);
         VqAPotential& pot = FindAtomPotential(potentials, record.AtomName);
         pot.PrepareSpline();
         record.CalculateScattering.Func.Potential = &pot;
+        return true;
     }
 
 private:
@@ -196,8 +206,8 @@ void CalculatePhaseShifts(VqDocScatteringPhaseShift& part, VqNotifyTerminate& ca
                 }
                 if (!copied) {
                     GuardStage("Undefined Error at dsps calc", false, [&] {
-                        if (ahead.Parallel()) ahead.Take(record, potentials);
-                        else CalculateOnePhaseShift(record, cancel, potentials);
+                        if (!ahead.Parallel() || !ahead.Take(record, potentials))
+                            CalculateOnePhaseShift(record, cancel, potentials);
                     });
                 }
                 GuardStage("Undefined err at ListScattringPhaseShift.push_back()", false,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ struct PhaseShiftOutcome {
     int calls = 0;
 };
 
-void RunPhaseShifts(PhaseShiftOutcome& out, int threads, int stopAfter, bool failing)
+void RunPhaseShifts(PhaseShiftOutcome& out, int threads, int stopAfter, bool failing,
+                    const VqDocKineticEnergy& energies = {40, 70, 40, 90})
 {
     ThreadCount count(threads);
     out.map.Add(MakeCurve("A", 1e-14L, 1.2L * kAngstrom, 120, [](long double) { return 0.0L; }));
@@ -62,7 +64,7 @@ void RunPhaseShifts(PhaseShiftOutcome& out, int threads, int stopAfter, bool fai
                           [](long double r) { return -30.0L * std::exp(-r / (0.4L * kAngstrom)); }));
     if (failing) out.map.Add(MakeCurve("C", 1e-14L, 5.0L * kAngstrom, 50, [](long double) { return 0.0L; }));
     StopAfter stop(stopAfter);
-    CalculatePhaseShifts(out.part, stop, {40, 70, 40, 90}, out.map);
+    CalculatePhaseShifts(out.part, stop, energies, out.map);
     out.calls = stop.calls;
 }
 
@@ -198,6 +200,15 @@ TEST(EngineParallelTest, PhaseShiftsAreThoseOfTheSequentialRun)
         RunPhaseShifts(par, 4, c.stopAfter, c.failing);
         ExpectSamePhaseShifts(seq, par);
     }
+    // An energy that equals no other (NaN, from a damaged number text) is computed in place and
+    // fails there in both runs.
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    PhaseShiftOutcome seq, par;
+    RunPhaseShifts(seq, 1, 1000, false, {40, nan, 70});
+    RunPhaseShifts(par, 4, 1000, false, {40, nan, 70});
+    ExpectSamePhaseShifts(seq, par);
+    EXPECT_EQ(par.part.GetErrorText(), "Kinetic energy is not deined");
+    EXPECT_EQ(par.part.ListScatteringPhaseShift.size(), 2u);
 }
 
 TEST(EngineParallelTest, SingleScatteringIsThatOfTheSequentialRun)

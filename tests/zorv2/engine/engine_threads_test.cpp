@@ -189,15 +189,20 @@ TEST_F(EngineThreadsTest, LoaderReportsProgressAndLeavesNoGlobals)
         "big.xml_sf", "<ZORV_ScatteringData><data><ListScatteringData>" + items +
                           "</ListScatteringData></data></ZORV_ScatteringData>");
     new TThreadLoadScatteringData(big);
-    std::set<std::string> seen;
+    std::set<std::string> seen, seenOfLoader;
     ASSERT_TRUE(PumpUntil([&] {
         const std::string text = GetLoadScatteringDataStatus();
         if (!text.empty()) seen.insert(text.substr(0, 17));
+        // As the main menu asks it: of the running loader.
+        const std::string own = GetLoadScatteringDataStatus(RunningLoaderThread.load());
+        if (!own.empty()) seenOfLoader.insert(own.substr(0, 17));
         return RunningLoaderThread.load() == nullptr;
     }));
     EXPECT_EQ(LoadingScatteringFile.load(), nullptr);
     EXPECT_EQ(GetLoadScatteringDataStatus(), "");
+    EXPECT_EQ(GetLoadScatteringDataStatus(nullptr), "");
     EXPECT_TRUE(seen.count("Analysing Vector:")) << "seen " << seen.size() << " texts";
+    EXPECT_TRUE(seenOfLoader.count("Analysing Vector:")) << "seen " << seenOfLoader.size() << " texts";
     VqDocScattering* part = GetDoc()->GetScattering();
     EXPECT_EQ(part->ListScatteringData.size(), 20000u);
     EXPECT_EQ(part->FileName, big);

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_test_files.h"
@@ -388,4 +391,48 @@ TEST(MultipleScatteringTest, EmitterScattererPairAndTheTotalWaveOutside)
         EXPECT_LT(std::abs(out.CoeffPlus.At(1, m) - F.CoeffPlus.At(1, m)), 1e-18L);
         EXPECT_EQ(out.CoeffMinus.At(1, m), F.CoeffMinus.At(1, m));
     }
+}
+
+TEST(MultipleScatteringTest, ProgressAccessorsAnswerTheRunFields)
+{
+    // The scattering-parameter form polls these from its timer while the worker writes them.
+    ScatteringRun run(2);
+    run.part.EPS = 1e-2L;
+    run.clusters = {VqAtomCluster{Atom("E", 0, 0, 0), Atom("S", 0, 0, 2), Atom("S", 0, 0, 4)}};
+    run.waves = {SWave(100), SWave(100)};
+    run.phaseShifts.ListScatteringPhaseShift = {Record("E", 100, {10}), Record("S", 100, {20, 5})};
+    std::atomic<bool> done{false};
+    long double largestEk = 0, largestKr = 0;
+    std::thread poller([&] {
+        while (!done) {
+            largestEk = std::max(largestEk, run.part.GetEk());
+            largestKr = std::max(largestKr, run.part.GetCalcRWaveK());
+        }
+    });
+    run.Calculate();
+    done = true;
+    poller.join();
+    EXPECT_LE(largestEk, 100.0L);
+    EXPECT_LE(largestKr, run.part.GetCalcRWaveK());  // every atom has the same l count
+
+    const VqDocScattering& p = run.part;
+    struct Case {
+        const char* what;
+        long double got, expected;
+    };
+    const Case cases[] = {
+        {"EW index", static_cast<long double>(p.GetEWIndex()), 2}, {"EW count", static_cast<long double>(p.GetEWCount()), 2},
+        {"St index", static_cast<long double>(p.GetStIndex()), 1}, {"St count", static_cast<long double>(p.GetStCount()), 1},
+        {"Mu index", static_cast<long double>(p.GetMuIndex()), 1}, {"Mu count", static_cast<long double>(p.GetMuCount()), 1},
+        {"At index", static_cast<long double>(p.GetAtIndex()), 3}, {"At count", static_cast<long double>(p.GetAtCount()), 3},
+        // At the last atom: the direct wave and the one of the atom on the axis before it.
+        {"incoming waves", static_cast<long double>(p.GetNEmitter()), 2},
+        {"l count", static_cast<long double>(p.GetSizeL()), 2},
+        {"energy", p.GetEk(), 100},
+        {"integral level", static_cast<long double>(p.GetIntegLevel()), static_cast<long double>(p.IntegralLevel.load())},
+        {"sample k r", p.GetCalcRWaveK(), p.SampleKr.load()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_GT(p.GetIntegLevel(), 0);
+    EXPECT_GT(p.GetCalcRWaveK(), 0.0L);
 }
