@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "zorv2/engine/VqParallelColumns.h"
@@ -14,7 +15,11 @@ constexpr long double kInverseHbar = 9.482513906126765e33L;  // 1/(J s)
 int GridCount(long double min, long double max, long double step)
 {
     if (!(step > 0.0L)) throw std::logic_error("Step should be positive");
-    return static_cast<int>(std::trunc((max - min) / step + 1.0L));
+    const long double n = std::trunc((max - min) / step + 1.0L);
+    // A count that no int holds (or NaN from a region without a value) is refused, not cast.
+    if (!(std::fabs(n) <= static_cast<long double>(std::numeric_limits<int>::max())))
+        throw std::logic_error("Region is too large for the step");
+    return static_cast<int>(n);
 }
 
 }  // namespace

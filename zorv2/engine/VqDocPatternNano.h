@@ -26,7 +26,8 @@ public:
     void SetRemoveI0(bool on) { SetRemoveDirectWave(on); }
     void SetTestPhaseFactor(bool on) { SetTestKernel(on); }
 
-    // trunc((max - min) / step + 1); a step that is not above 0 throws std::logic_error.
+    // trunc((max - min) / step + 1); a step that is not above 0, or a count beyond an int,
+    // throws std::logic_error.
     int GetColCount() const;
     int GetRowCount() const;
 

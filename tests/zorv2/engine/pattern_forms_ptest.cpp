@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -276,6 +277,20 @@ TEST(NanoPatternPhase, PhaseAngleAndTimeTurnTheField)
     p.MakeScreen();
     p.SetRegion(0, 0, 5e-10L, 2e-10L);
     EXPECT_EQ(Message([&] { p.Calculate(cancel, s); }), "Screen is not made");
+    // A region that the step divides into more points than an int holds, or a region without
+    // a value, is refused before anything is sized.
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    struct Region {
+        long double xmin, xmax, step;
+    };
+    for (const Region& r : {Region{0, 1e-7L, 1e-20L}, Region{nan, 1e-9L, 1e-11L}}) {
+        VqDocPatternNano big;
+        big.SetRegion(r.xmin, 0, r.xmax, 1e-10L);
+        big.SetStep(r.step);
+        EXPECT_EQ(Message([&] { big.GetColCount(); }), "Region is too large for the step");
+        EXPECT_THROW(big.MakeScreen(), std::logic_error);
+        EXPECT_TRUE(big.SphereMap.layers.empty());
+    }
 }
 
 // ---- Pattern matrix: reference maps, radial corrections, damping ---------------------------
