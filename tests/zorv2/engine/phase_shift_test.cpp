@@ -287,3 +287,23 @@ TEST(PhaseShiftTest, FileRoundTripThinsOnlyTheWrittenCopy)
     EXPECT_FALSE(ExchangePhaseShiftData(read, xml));
     EXPECT_EQ(read.ListScatteringPhaseShift.size(), 2u);
 }
+
+TEST(PhaseShiftTest, FailedFileReadLeavesTheList)
+{
+    // The second record's matrix is short: the read fails and the part keeps its records.
+    EngineTestDir dir;
+    const std::string file = dir.Write(
+        "short.xml_ph",
+        "<PhaseShiftData><data><ListScatteringPhaseShift>"
+        "<i><Ek_eV>40</Ek_eV><AtomName>A</AtomName></i>"
+        "<i><Ek_eV>50</Ek_eV><PhaseShiftValue><vq_matrix><ColSize>1</ColSize><ColBegin>0</ColBegin>"
+        "<RowSize>3</RowSize><RowBegin>0</RowBegin><elements>1.0,</elements></vq_matrix>"
+        "</PhaseShiftValue></i></ListScatteringPhaseShift></data></PhaseShiftData>");
+    VqDocScatteringPhaseShift part;
+    part.ListScatteringPhaseShift.resize(3);
+    part.ListScatteringPhaseShift[2].AtomName = "kept";
+    VqBarnFile xml(file, "r");
+    EXPECT_THROW(ExchangePhaseShiftData(part, xml), std::logic_error);
+    ASSERT_EQ(part.ListScatteringPhaseShift.size(), 3u);
+    EXPECT_EQ(part.ListScatteringPhaseShift[2].AtomName, "kept");
+}
