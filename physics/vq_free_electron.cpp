@@ -263,17 +263,21 @@ VqVectorFreeElectron::Complex VqVectorFreeElectron::FarFieldAmplitude(long doubl
                                                                       int32_t lcount) const {
     if (waves.empty()) return Complex(0.0L, 0.0L);
     const int32_t L = lcount > 0 ? lcount : GetMaxSizeL();
-    VqLComplexCoeffSH Y;
+    // Called once per pixel of a pattern: the tables are kept per thread.
+    thread_local VqLComplexCoeffSH Y;
+    thread_local LDoubleMatrix u(3);
     SphericalHarmonics(Y, L, theta, phi);
-    LDoubleMatrix u(3);
-    u.SetX(std::sin(theta) * std::cos(phi));
-    u.SetY(std::sin(theta) * std::sin(phi));
-    u.SetZ(std::cos(theta));
+    const long double ux = std::sin(theta) * std::cos(phi);
+    const long double uy = std::sin(theta) * std::sin(phi);
+    const long double uz = std::cos(theta);
+    u.SetX(ux);
+    u.SetY(uy);
+    u.SetZ(uz);
     const long double k = GetWaveNumber();
     Complex sum(0.0L, 0.0L);
     for (const VqFreeElectron& wave : waves) {
         const LDoubleMatrix& P = wave.Position;
-        const long double p = u.X() * P.X() + u.Y() * P.Y() + u.Z() * P.Z();
+        const long double p = ux * P.X() + uy * P.Y() + uz * P.Z();
         Complex F = wave.FarFieldAmplitude(Y, u, k, p);
         F = ApplyDebyeWaller(F, wave, VibrationAmplitude, k, p);
         sum += F;
