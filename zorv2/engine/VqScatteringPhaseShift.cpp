@@ -217,10 +217,10 @@ void CalculatePhaseShifts(VqDocScatteringPhaseShift& part, VqNotifyTerminate& ca
             ++part.EnergyIndex;
         }
     } catch (const std::logic_error& e) {
-        part.ErrorText = e.what();
+        part.SetErrorText(e.what());
         part.ErrorFlag = true;
     } catch (...) {
-        part.ErrorText = "Undefined err at Main Loop";
+        part.SetErrorText("Undefined err at Main Loop");
         part.ErrorFlag = true;
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,21 +33,31 @@ public:
     std::string FileName;
 };
 
-// Progress fields are written by the worker and polled by the phase-shift form; the list and the
-// error are read after the run.
+// Progress fields and the error text are written by the worker and polled by the phase-shift
+// form's timer (the text under a lock); the list is read after the run.
 class VqDocScatteringPhaseShift {
 public:
     void SetMinPhaseShift(long double deg) { MinPhaseShift = deg; }
     void SetEps(long double eps) { EPS = eps; }
     bool HasError() const { return ErrorFlag; }
-    const std::string& GetErrorText() const { return ErrorText; }
+    std::string GetErrorText() const
+    {
+        std::lock_guard lock(ErrorMutex);
+        return ErrorText;
+    }
+    void SetErrorText(const std::string& text)
+    {
+        std::lock_guard lock(ErrorMutex);
+        ErrorText = text;
+    }
     int GetEnergyIndex() const { return EnergyIndex; }
     int GetEnergyCount() const { return EnergyCount; }
     int GetAtomIndex() const { return AtomIndex; }
     int GetAtomCount() const { return AtomCount; }
 
     std::atomic<int> EnergyIndex{0}, EnergyCount{0}, AtomIndex{0}, AtomCount{0};
-    std::string ErrorText;
+    std::string ErrorText;  // through SetErrorText while a run may go on
+    mutable std::mutex ErrorMutex;
     std::atomic<bool> ErrorFlag{false};
     long double MinPhaseShift = 0.5L;
     long double EPS = 1e-6L;

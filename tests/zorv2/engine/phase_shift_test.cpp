@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_test_files.h"
@@ -306,4 +308,23 @@ TEST(PhaseShiftTest, FailedFileReadLeavesTheList)
     EXPECT_THROW(ExchangePhaseShiftData(part, xml), std::logic_error);
     ASSERT_EQ(part.ListScatteringPhaseShift.size(), 3u);
     EXPECT_EQ(part.ListScatteringPhaseShift[2].AtomName, "kept");
+}
+
+TEST(PhaseShiftTest, ErrorTextCanBePolledWhileTheRunGoes)
+{
+    // The phase-shift form's timer reads the status text while the worker may be writing it.
+    VqMapAPotential map = CheapMap();
+    map.Add(MakeCurve("Z", 1e-14L, 5.0L * kAngstrom, 50, [](long double) { return 0.0L; }));
+    VqDocScatteringPhaseShift part;
+    std::atomic<bool> done{false};
+    std::string polled;
+    std::thread timer([&] {
+        while (!done) polled = part.HasError() ? part.GetErrorText() : std::string();
+    });
+    VqNotifyTerminateDummy never;
+    CalculatePhaseShifts(part, never, {40}, map);
+    done = true;
+    timer.join();
+    EXPECT_EQ(part.GetErrorText(), "MUFFINTIN SIZE IS TOO LARGE");
+    EXPECT_TRUE(polled.empty() || polled == "MUFFINTIN SIZE IS TOO LARGE") << polled;
 }
