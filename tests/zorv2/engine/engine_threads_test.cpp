@@ -116,9 +116,13 @@ protected:
 
 TEST_F(EngineThreadsTest, ScatteringThreadWritesItsResultOrStopsWithoutIt)
 {
-    // With no thread running the callback says stop.
+    // With no thread running the callback says stop, after its sleep of 10 ms.
     VqNotifyTerminateThreadCalculation idle;
+    const auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(idle.IsTerminated());
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(10));
+    VqNotifyTerminateThreadCalcPhaseShift idlePhaseShift;
+    EXPECT_TRUE(idlePhaseShift.IsTerminated());
 
     const std::string done = dir.File("done.xml_sf");
     PrepareScattering(3, done);
@@ -221,4 +225,28 @@ TEST_F(EngineThreadsTest, LoaderReportsProgressAndLeavesNoGlobals)
     ASSERT_TRUE(PumpUntil([] { return RunningLoaderThread.load() == nullptr && Messages().size() == 2; }));
     EXPECT_EQ(LoadingScatteringFile.load(), nullptr);
     EXPECT_EQ(part->FileName, big);
+}
+
+TEST_F(EngineThreadsTest, TerminateThroughThePointerNeverMeetsASelfDeletingThread)
+{
+    // A form's terminate button pressed over and over while short jobs end and delete themselves.
+    for (int round = 0; round < 8; ++round) {
+        PrepareScattering(2, dir.File("r" + std::to_string(round) + ".xml_sf"));
+        new VqThreadCalculation(false);
+        ASSERT_TRUE(PumpUntil([] {
+            TerminateRunningScatteringThread();
+            return RunningScatteringThread.load() == nullptr;
+        }));
+    }
+    VqMapAPotential& map = *GetDoc()->GetMapAPotential();
+    map.Add(MakeCurve("A", 1e-14L, 1.2L * kAngstrom, 60, [](long double) { return 0.0L; }));
+    *GetDoc()->GetKineticEnergy() = {30};
+    for (int round = 0; round < 8; ++round) {
+        new VqThreadCalcPhaseShift(false);
+        ASSERT_TRUE(PumpUntil([] {
+            TerminateRunningPhaseShiftThread();
+            return RunningPhaseShiftThread.load() == nullptr;
+        }));
+    }
+    EXPECT_TRUE(Messages().empty());
 }
