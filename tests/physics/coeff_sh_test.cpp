@@ -97,6 +97,26 @@ TEST(CoeffSH, SizingCopyAndScale) {
     EXPECT_EQ(t.GetSizeL(), 3);
 }
 
+TEST(CoeffSH, AllocationFailureLeavesTheTable) {
+    // L = 2^30 asks for 2^60 elements, more than any memory: the request fails before anything
+    // is freed, so the table keeps its size and values.
+    const int32_t huge = 1 << 30;
+    VqLDoubleCoeffSH d;
+    d.SetSizeL(2);
+    d.At(1, 1) = 5;
+    EXPECT_EQ(LogicErrorText([&] { d.SetSizeL(huge); }), "Cannot allocate memory");
+    EXPECT_EQ(d.GetSizeL(), 2);
+    EXPECT_EQ(d.At(1, 1), 5);
+
+    VqLComplexCoeffSH c;
+    c.SetSizeL(2);
+    c.At(1, -1) = Complex(1, 2);
+    EXPECT_EQ(LogicErrorText([&] { c.Resize(huge); }), "Cannot allocate memory");
+    EXPECT_THROW(c.Allocate(huge), std::bad_alloc);  // Allocate passes the failure on as it is
+    EXPECT_EQ(c.GetSizeL(), 2);
+    EXPECT_EQ(c.At(1, -1), Complex(1, 2));
+}
+
 TEST(CoeffSH, AssociatedLegendreMatchesLibrary) {
     // std::assoc_legendre has no (-1)^m phase, as here.
     const int L = 25;

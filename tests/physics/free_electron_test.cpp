@@ -168,6 +168,25 @@ TEST(FreeElectron, DebyeWallerDamping) {
     EXPECT_EQ(ApplyDebyeWaller(A, w, 0, k, 0), A);
 }
 
+TEST(FreeElectron, OthersRelativeToABadIndexChangeNothing) {
+    // The index is checked before the members take the set's energy.
+    VqVectorFreeElectron set;
+    set.SetKineticEnergy(150);
+    VqFreeElectron w;
+    w.SetKineticEnergy(80);
+    set.waves.push_back(w);
+    VqVectorFreeElectron out;
+    out.SetKineticEnergy(7);
+    out.waves.push_back(w);
+    EXPECT_EQ(BareStringThrown([&] { set.GetOthersRelativeTo(out, 1); }), "index error");
+    EXPECT_EQ(set.waves[0].Ek, 80);
+    EXPECT_EQ(out.Ek, 7);
+    EXPECT_EQ(out.waves.size(), 1u);
+    set.GetOthersRelativeTo(out, 0);
+    EXPECT_EQ(set.waves[0].Ek, 150);
+    EXPECT_TRUE(out.waves.empty());
+}
+
 TEST(FreeElectron, SetsAndTheirFailures) {
     VqVectorFreeElectron set;
     EXPECT_EQ(BareStringThrown([&] { set.ValueAtSphericalPoint(1e-10L, 0, 0); }),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -166,6 +167,19 @@ TEST(SphereProjection, ConstructedWithoutConeAngleThenSet) {
                 1e-12);
 }
 
+TEST(SphereProjection, DirectionRoundedBeyondThePole) {
+    // z one rounding step above 1 (a normalised vector) is still the pole, not a NaN angle.
+    const long double z = 1.0L + std::numeric_limits<long double>::epsilon();
+    VqConvertAzimuthalEquidistantMap az;
+    VqConvertEquidistantCylindricalMap cyl;
+    long double px = -1, py = -1;
+    ASSERT_TRUE(az.AngleToPixel(px, py, 181, 181, 0, 0, z));
+    EXPECT_EQ(px, 90);
+    EXPECT_EQ(py, 90);
+    ASSERT_TRUE(cyl.AngleToPixel(px, py, 360, 181, 0, 0, -z));
+    EXPECT_EQ(py, 180);
+}
+
 TEST(SphereProjection, PointInRangeIsWrittenAlsoWhenNotOnTheMap) {
     // Off the front hemisphere the result is false, but the point is still computed.
     VqConvertOrthographicMap orth;
@@ -203,7 +217,14 @@ TEST(SphereMap, AzimuthalEquidistantMap) {
     EXPECT_NEAR(static_cast<double>(total), static_cast<double>(2 * kPi), 0.02 * 2 * kPi);
     EXPECT_EQ(VqSphereMap::MakeAzimuthalEquidistant(1, 0.7L).dirX.GetColSize(), 258);
     // a step of 0 would ask for an infinite image
-    EXPECT_THROW(VqSphereMap::MakeAzimuthalEquidistant(1, 0), std::logic_error);
+    for (long double step : {0.0L, 1e-300L}) {
+        try {
+            VqSphereMap::MakeAzimuthalEquidistant(1, step);
+            ADD_FAILURE() << "no throw";
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "Illegal step value");
+        }
+    }
     EXPECT_THROW(VqSphereMap::MakeEquidistantCylindrical(1, 0), std::logic_error);
 }
 
