@@ -528,6 +528,29 @@ void HostModel::SetString(int window, const std::string& key, int index, const s
     });
 }
 
+namespace {
+template <class Map>
+std::vector<std::pair<std::string, int>> KeysOf(const Map& map)
+{
+    std::vector<std::pair<std::string, int>> keys;
+    for (const auto& [key, values] : map)
+        for (const auto& entry : values) keys.emplace_back(key, entry.first);
+    return keys;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, int>> HostModel::ListNumberKeys(int window) const
+{
+    return Read(*core_, window, std::vector<std::pair<std::string, int>>(),
+                [](const Window& w) { return KeysOf(w.numbers); });
+}
+
+std::vector<std::pair<std::string, int>> HostModel::ListStringKeys(int window) const
+{
+    return Read(*core_, window, std::vector<std::pair<std::string, int>>(),
+                [](const Window& w) { return KeysOf(w.strings); });
+}
+
 int HostModel::AddLine(int window, float x1, float y1, float x2, float y2, float width, int color)
 {
     int index = -1;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TBitmap;
@@ -91,6 +92,9 @@ public:
     bool HasString(int window, const std::string& key) const;
     std::string GetString(int window, const std::string& key, int index) const;
     void SetString(int window, const std::string& key, int index, const std::string& value);
+    // The (key, index) pairs the window holds, in key and then index order.
+    std::vector<std::pair<std::string, int>> ListNumberKeys(int window) const;
+    std::vector<std::pair<std::string, int>> ListStringKeys(int window) const;
 
     // Drawing objects, in one ordered list per window; object indices are list positions.
     // Adding, moving and deleting a line is announced as EventLineObject, a line's width or
