@@ -4,6 +4,9 @@
 #include "vq_lib/vq_lib_attribute_keys.h"
 
 #include <cstdio>
+#include <iterator>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -46,5 +49,13 @@ std::vector<WindowAttribute> ListWindowAttributes(const HostModel& model, int wi
         const int count = l.count > 0 ? l.count : 1;
         for (int i = 0; i < count; ++i) list.push_back({l.key, i, NumberText(model.GetNumber(window, l.key, i))});
     }
+    // Then every other key the window holds, in key order.
+    std::set<std::string> known(std::begin(kNumberKeys), std::end(kNumberKeys));
+    known.insert(std::begin(kStringKeys), std::end(kStringKeys));
+    for (const auto& l : lists) known.insert(l.key);
+    for (const auto& [key, index] : model.ListNumberKeys(window))
+        if (!known.count(key)) list.push_back({key, index, NumberText(model.GetNumber(window, key, index))});
+    for (const auto& [key, index] : model.ListStringKeys(window))
+        if (!known.count(key)) list.push_back({key, index, model.GetString(window, key, index)});
     return list;
 }

@@ -211,9 +211,10 @@ TEST(WindowAttributes, TheWindowsKeysAreListedWithTheirValues)
     model.SetString(w, VqKeyAxisXUnit, 0, "deg");
     model.SetNumber(w, VqKeyAxisXListValue, 0, 10);
     model.SetNumber(w, VqKeyAxisXListValue, 2, 30);
-    model.SetNumber(w, "unrelated", 0, 1);
+    model.SetNumber(w, "unrelated", 3, 1);
+    model.SetString(w, "a.note", 1, "text");
     const auto list = ListWindowAttributes(model, w);
-    ASSERT_EQ(list.size(), 5u);
+    ASSERT_EQ(list.size(), 7u);
     EXPECT_EQ(list[0].key, VqKeyAxisXMin);
     EXPECT_EQ(list[0].value, "-1.5");
     EXPECT_EQ(list[1].key, VqKeyAxisXUnit);
@@ -226,6 +227,13 @@ TEST(WindowAttributes, TheWindowsKeysAreListedWithTheirValues)
     EXPECT_EQ(list[2].value, "10");
     EXPECT_EQ(list[3].value, "0");
     EXPECT_EQ(list[4].value, "30");
+    // Keys outside the shared vocabulary follow with the indices they hold.
+    EXPECT_EQ(list[5].key, "unrelated");
+    EXPECT_EQ(list[5].index, 3);
+    EXPECT_EQ(list[5].value, "1");
+    EXPECT_EQ(list[6].key, "a.note");
+    EXPECT_EQ(list[6].index, 1);
+    EXPECT_EQ(list[6].value, "text");
     model.CloseWindow(w);
     EXPECT_TRUE(ListWindowAttributes(model, w).empty());
 }
