@@ -242,10 +242,10 @@ TThread::TThread(bool CreateSuspended) : alive_(std::make_shared<std::atomic<TTh
     if (!CreateSuspended && QCoreApplication::instance() && vcl::IsMainThread()) {
         auto token = alive_;
         QMetaObject::invokeMethod(QCoreApplication::instance(), [token] {
-            std::unique_lock lock(ThreadLifeMutex());
-            TThread* t = token->load();
-            lock.unlock();
-            if (t) t->Start();
+            // Under the lock, so a destructor on another thread cannot run between the check
+            // and the start.
+            std::lock_guard lock(ThreadLifeMutex());
+            if (TThread* t = token->load()) t->StartLocked();
         }, Qt::QueuedConnection);
     }
 }
@@ -269,6 +269,11 @@ TThread::~TThread()
 void TThread::Start()
 {
     std::lock_guard lock(ThreadLifeMutex());
+    StartLocked();
+}
+
+void TThread::StartLocked()
+{
     if (started_.exchange(true)) return;
     thread_ = std::thread([this] { Run(); });
     if (freeOnTerminate_.load()) thread_.detach();

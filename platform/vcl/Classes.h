@@ -161,6 +161,7 @@ protected:
 
 private:
     void Run();
+    void StartLocked();   // Start with the thread-life lock held
     std::thread thread_;
     std::atomic<bool> started_{false};
     std::atomic<bool> finished_{false};

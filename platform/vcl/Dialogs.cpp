@@ -32,6 +32,7 @@ AnswerQueue& AnswerQueue::Button(int r)
     Answer a;
     a.kind = AnswerKind::Button;
     a.button = r;
+    std::lock_guard lock(Lock());
     queue_.push_back(a);
     return *this;
 }
@@ -43,6 +44,7 @@ AnswerQueue& AnswerQueue::Files(const std::vector<String>& names)
     Answer a;
     a.kind = AnswerKind::Files;
     a.files = names;
+    std::lock_guard lock(Lock());
     queue_.push_back(a);
     return *this;
 }
@@ -52,6 +54,7 @@ AnswerQueue& AnswerQueue::Modal(std::function<int(TForm*)> cb)
     Answer a;
     a.kind = AnswerKind::Modal;
     a.modal = std::move(cb);
+    std::lock_guard lock(Lock());
     queue_.push_back(a);
     return *this;
 }
@@ -61,6 +64,7 @@ AnswerQueue& AnswerQueue::Color(TColor c)
     Answer a;
     a.kind = AnswerKind::Color;
     a.color = c;
+    std::lock_guard lock(Lock());
     queue_.push_back(a);
     return *this;
 }
@@ -70,19 +74,36 @@ AnswerQueue& AnswerQueue::Font(const FontAnswer& f)
     Answer a;
     a.kind = AnswerKind::Font;
     a.font = f;
+    std::lock_guard lock(Lock());
     queue_.push_back(a);
     return *this;
 }
 
 AnswerQueue& AnswerQueue::Cancel()
 {
+    std::lock_guard lock(Lock());
     queue_.push_back(Answer{});
     return *this;
 }
 
-bool AnswerQueue::Empty() const { return queue_.empty(); }
-size_t AnswerQueue::Size() const { return queue_.size(); }
-void AnswerQueue::Clear() { queue_.clear(); }
+// The queue is filled by the test and taken from by any thread that asks (a worker's box too).
+bool AnswerQueue::Empty() const
+{
+    std::lock_guard lock(Lock());
+    return queue_.empty();
+}
+
+size_t AnswerQueue::Size() const
+{
+    std::lock_guard lock(Lock());
+    return queue_.size();
+}
+
+void AnswerQueue::Clear()
+{
+    std::lock_guard lock(Lock());
+    queue_.clear();
+}
 
 std::optional<Answer> AnswerQueue::Take(AnswerKind kind)
 {

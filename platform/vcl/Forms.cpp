@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 
@@ -22,6 +23,19 @@ std::vector<TForm*>& LiveForms()
 {
     static std::vector<TForm*> forms;
     return forms;
+}
+
+// Qt keeps a window above the window of its Qt parent only while that one is shown. An owner
+// window that is hidden (the Application's) hands this on to the nearest shown window above it.
+void KeepAboveShownOwner(QWidget* w)
+{
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (!owner || owner->isVisible()) return;
+    QWidget* anchor = owner;
+    while (anchor && !anchor->isVisible()) anchor = anchor->parentWidget() ? anchor->parentWidget()->window() : nullptr;
+    if (!anchor || !anchor->windowHandle()) return;
+    w->winId();   // the form's own window, so it can be given its transient parent
+    if (QWindow* h = w->windowHandle()) h->setTransientParent(anchor->windowHandle());
 }
 }
 
@@ -201,6 +215,7 @@ void TForm::SetVisible(bool v)
     if (!w) return;
     if (v) {
         PlaceOnFirstShow();
+        KeepAboveShownOwner(w);
         w->show();
         if (QGuiApplication::platformName() != "offscreen") {
             w->raise();

@@ -5,9 +5,11 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Controls.h"
 
-class QAction;
-class QMenu;
-class QMenuBar;
+// Complete types for the QPointer members below.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 class TMenu;
 
 class TMenuItem : public TComponent {

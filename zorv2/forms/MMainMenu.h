@@ -7,7 +7,6 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
-#include <QMenuBar>   // before Menus.h, whose TMainMenu holds a QPointer<QMenuBar>
 #include "platform/vcl/Menus.h"
 
 class VqPexaHost;

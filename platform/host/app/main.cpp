@@ -15,6 +15,7 @@
 #include <string>
 
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -55,11 +56,17 @@ int main(int argc, char** argv)
     static PluginLoader* loader = new PluginLoader(*model);
     auto* window = new MainWindow(*model, *loader);
     window->show();
+    // The plug-ins' owner is the Application object; its hidden window hangs below the main
+    // window, so the plug-in forms it owns stay above the main window.
+    QWidget* applicationWindow = application->Widget();
+    if (applicationWindow) applicationWindow->setParent(window, applicationWindow->windowFlags() | Qt::Window);
     window->LoadPlugins(folder + "plugins");
     if (quitAfter >= 0) QTimer::singleShot(quitAfter, window, [window] { window->close(); });
 
     const int rc = app.exec();
     window->Shutdown();
+    // The Application's window (and the plug-in forms on it) is not the main window's to delete.
+    if ((applicationWindow = application->Widget())) applicationWindow->setParent(nullptr, applicationWindow->windowFlags());
     delete window;
     std::fflush(nullptr);
     return rc;

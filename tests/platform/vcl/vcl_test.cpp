@@ -2,6 +2,7 @@
 #include "platform/vcl/vcl.h"
 
 #include <gtest/gtest.h>
+#include <QWindow>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -85,6 +86,31 @@ TEST(Ownership, OwnedWindowSurvivesItsOwnerWindow)
     ASSERT_NE(child->Widget(), nullptr);   // let go, not destroyed with the owner's window
     child->SetCaption("still here");
     delete child;
+}
+
+TEST(Ownership, FormOfAHiddenOwnerWindowStaysAboveTheShownWindowAboveIt)
+{
+    // As in the host: the Application's hidden window hangs below the main window.
+    QWidget main;
+    main.show();
+    auto* hiddenOwner = new TForm(nullptr);
+    hiddenOwner->Widget()->setParent(&main, Qt::Window);
+    auto* child = new TForm(hiddenOwner);
+    vcl::SetOwnerWindow(child, hiddenOwner);
+    child->Show();
+    ASSERT_NE(child->Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(child->Widget()->windowHandle()->transientParent(), main.windowHandle());
+
+    // A shown owner is Qt's own transient parent.
+    auto* shownOwner = new TForm(nullptr);
+    shownOwner->Show();
+    auto* second = new TForm(shownOwner);
+    vcl::SetOwnerWindow(second, shownOwner);
+    second->Show();
+    ASSERT_NE(second->Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(second->Widget()->windowHandle()->transientParent(), shownOwner->Widget()->windowHandle());
+    delete shownOwner;
+    delete hiddenOwner;
 }
 
 TEST(Forms, GeometryCaptionAndAlignment)
