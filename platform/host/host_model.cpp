@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -73,6 +76,14 @@ struct Window {
 
 // Both queue calls must run; either may ask for the post.
 bool Either(bool a, bool b) { return a || b; }
+
+// The highest frame index written + 1 (at most INT_MAX).
+int FrameCountOf(const Window& w)
+{
+    if (w.frames.empty()) return 0;
+    const int64_t count = static_cast<int64_t>(w.frames.rbegin()->first) + 1;
+    return static_cast<int>(std::min<int64_t>(count, std::numeric_limits<int>::max()));
+}
 
 bool IsLine(const Window& w, int object)
 {
@@ -704,9 +715,7 @@ std::string HostModel::GetIndexFile(int window) const
 
 int HostModel::GetFrameCount(int window) const
 {
-    return Read(*core_, window, 0, [](const Window& w) {
-        return w.frames.empty() ? 0 : w.frames.rbegin()->first + 1;
-    });
+    return Read(*core_, window, 0, [](const Window& w) { return FrameCountOf(w); });
 }
 
 void HostModel::SetFrameImage(int window, int frame, const VqFloatMatrix& image)
@@ -779,33 +788,46 @@ bool HostModel::IsFrameFinished(int window, int frame) const
 
 bool HostModel::UpdateSeries(int window)
 {
+    struct FrameWrite {
+        int frame;
+        std::string name;
+        ImagePtr image;
+    };
     std::string index;
     std::vector<HostSeriesEntry> entries;
-    std::vector<std::pair<std::string, ImagePtr>> writes;
+    std::vector<FrameWrite> writes;
     bool series = false;
-    Mutate(*core_, window, [&](Window& w) {
-        if (!w.series) return false;
-        series = true;
-        index = w.indexFile;
-        const int count = w.frames.empty() ? 0 : w.frames.rbegin()->first + 1;
-        entries.resize(static_cast<size_t>(count));
-        for (auto& [k, f] : w.frames) {
-            entries[static_cast<size_t>(k)] = {f.fileName, f.value};
-            if (!index.empty() && f.dirty && !f.fileName.empty()) {
-                writes.emplace_back(f.fileName, f.image);
-                f.dirty = false;
-            }
-        }
-        return core_->QueueRender(window);
-    });
-    if (!series) return false;
-    if (index.empty()) return true;
     try {
-        for (const auto& [name, image] : writes) SaveHostImageFile(name, image->matrix);
+        Mutate(*core_, window, [&](Window& w) {
+            if (!w.series) return false;
+            series = true;
+            index = w.indexFile;
+            if (!index.empty()) {
+                entries.resize(w.frames.empty() ? 0 : static_cast<size_t>(w.frames.rbegin()->first) + 1);
+                for (auto& [k, f] : w.frames) {
+                    entries[static_cast<size_t>(k)] = {f.fileName, f.value};
+                    if (f.dirty && !f.fileName.empty()) writes.push_back({k, f.fileName, f.image});
+                }
+            }
+            return core_->QueueRender(window);
+        });
+        if (!series) return false;
+        if (index.empty()) return true;
+        // A frame is clean once its file is written, so a failed write is tried again by the
+        // next update; a frame changed meanwhile stays dirty.
+        for (const FrameWrite& fw : writes) {
+            SaveHostImageFile(fw.name, fw.image->matrix);
+            Mutate(*core_, window, [&](Window& w) {
+                auto f = w.frames.find(fw.frame);
+                if (f != w.frames.end() && f->second.image == fw.image && f->second.fileName == fw.name)
+                    f->second.dirty = false;
+                return false;
+            });
+        }
         SaveSeriesIndexFile(index, entries);
     } catch (const std::exception& e) {
         std::lock_guard lock(core_->mutex);
-        core_->SetError(index + ": " + e.what());
+        core_->SetError((index.empty() ? std::string("UpdateSeries") : index) + ": " + e.what());
         return false;
     }
     return true;

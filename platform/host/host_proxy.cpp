@@ -80,11 +80,14 @@ void HostProxy::Update(F&& f)
     f(threads_->Get().selection);
 }
 
-int HostProxy::CurrentObject(const Selection& s, int type)
+int HostProxy::CurrentObject(const Selection& s, int type, HostObject* object)
 {
     const std::vector<HostObject> objects = model_.GetObjects(s.window);
     if (s.object < 0 || s.object >= static_cast<int>(objects.size())) return -1;
-    return objects[static_cast<size_t>(s.object)].type == type ? s.object : -1;
+    const HostObject& o = objects[static_cast<size_t>(s.object)];
+    if (o.type != type) return -1;
+    if (object) *object = o;
+    return s.object;
 }
 
 int HostProxy::GetCurrentWindow() { return model_.GetCurrentWindow(); }
@@ -190,10 +193,8 @@ int HostProxy::GetObjectType()
 
 void HostProxy::GetRegionPosition(float* x, float* y)
 {
-    const Selection s = Current();
     HostObject region{HostObject::Region};
-    const int object = CurrentObject(s, HostObject::Region);
-    if (object >= 0) region = model_.GetObjects(s.window).at(static_cast<size_t>(object));
+    CurrentObject(Current(), HostObject::Region, &region);
     if (x) *x = region.x1;
     if (y) *y = region.y1;
 }
@@ -212,9 +213,9 @@ HostObject NoLine()
 
 float HostProxy::GetLineWidth()
 {
-    const Selection s = Current();
-    const int object = CurrentObject(s, HostObject::Line);
-    return object >= 0 ? model_.GetObjects(s.window).at(static_cast<size_t>(object)).width : 0.0f;
+    HostObject line = NoLine();
+    CurrentObject(Current(), HostObject::Line, &line);
+    return line.width;
 }
 
 void HostProxy::SetLineWidth(float width)
@@ -226,13 +227,8 @@ void HostProxy::SetLineWidth(float width)
 
 void HostProxy::GetLineEnds(float* x1, float* y1, float* x2, float* y2)
 {
-    const Selection s = Current();
     HostObject line = NoLine();
-    const int object = CurrentObject(s, HostObject::Line);
-    if (object >= 0) {
-        const std::vector<HostObject> objects = model_.GetObjects(s.window);
-        if (object < static_cast<int>(objects.size())) line = objects[static_cast<size_t>(object)];
-    }
+    CurrentObject(Current(), HostObject::Line, &line);
     if (x1) *x1 = line.x1;
     if (y1) *y1 = line.y1;
     if (x2) *x2 = line.x2;
@@ -241,9 +237,9 @@ void HostProxy::GetLineEnds(float* x1, float* y1, float* x2, float* y2)
 
 int HostProxy::GetLineColor()
 {
-    const Selection s = Current();
-    const int object = CurrentObject(s, HostObject::Line);
-    return object >= 0 ? model_.GetObjects(s.window).at(static_cast<size_t>(object)).color : 0;
+    HostObject line = NoLine();
+    CurrentObject(Current(), HostObject::Line, &line);
+    return line.color;
 }
 
 int HostProxy::NewSeriesWindow(const char* indexFile) { return model_.NewSeriesWindow(Text(indexFile)); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class HostModel;
+struct HostObject;
 
 class HostProxy : public VqPexaHost {
 public:
@@ -79,8 +80,9 @@ private:
     Selection Current();
     template <class F>
     void Update(F&& f);
-    // The current object when it is of the given type, else -1.
-    int CurrentObject(const Selection& s, int type);
+    // The current object when it is of the given type, else -1; *object receives it. The
+    // objects are read once, so a change by another thread cannot mix two states.
+    int CurrentObject(const Selection& s, int type, HostObject* object = nullptr);
 
     HostModel& model_;
     std::shared_ptr<Threads> threads_;

@@ -162,6 +162,8 @@ TEST(MatrixTest, FailureMessages)
         {"DivideElements", [] { LDoubleMatrix b(2); b.SetVectorBegin(1); DivideElements(LDoubleMatrix(2), b); }, "Matrix size is not same"},
         {"SquareNorm of 2 x 2", [] { SquareNorm(LDoubleMatrix(2, 2)); }, "This is not vector"},
         {"Norm of 2 x 3", [] { Norm(LDoubleMatrix(2, 3)); }, "This is not vector"},
+        {"DifferentiateRows of one row", [] { DifferentiateRows(LDoubleMatrix(3, 1)); }, "Matrix Over range"},
+        {"DifferentiateRows of no rows", [] { DifferentiateRows(LDoubleMatrix(2, 0)); }, "Matrix Over range"},
         {"count 2^32 does not wrap", [] { VqFloatMatrix m(65536, 65536); }, "Cannot Get Memory"},
         {"count 1e10", [] { LDoubleMatrix m; m.SetSize(100000, 100000); }, "Cannot Get Memory"},
         {"complex count too large", [] { LComplexMatrix m(70000, 70000); }, "Cannot Get Memory"},

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -265,6 +267,32 @@ TEST(HostModelTest, SeriesFramesByIndexAndIndexFile)
     model.SetFrameImage(plain, 0, Ramp(1, 1));
     EXPECT_EQ(model.GetFrameCount(plain), 0);
     EXPECT_FALSE(model.UpdateSeries(plain));
+}
+
+// A frame file that cannot be written is written by the next update, together with the frames
+// after it; the frame count stays right at the largest index.
+TEST(HostModelTest, FailedFrameWriteIsRetriedByTheNextUpdate)
+{
+    HostModel model;
+    const std::string dir = TempDir() + "retry/";
+    std::filesystem::create_directories(dir);
+    const int s = model.NewSeriesWindow(dir + "index.xml");
+    model.SetFrameImage(s, 0, Ramp(2, 1, 1));
+    model.SetFrameFileName(s, 0, dir + "later/f0.xml");  // its folder does not exist yet
+    model.SetFrameImage(s, 1, Ramp(2, 1, 5));
+    model.SetFrameFileName(s, 1, dir + "f1.xml");
+    EXPECT_FALSE(model.UpdateSeries(s));
+    EXPECT_NE(model.LastError().find("index.xml"), std::string::npos);
+
+    std::filesystem::create_directories(dir + "later");
+    ASSERT_TRUE(model.UpdateSeries(s)) << model.LastError();
+    EXPECT_EQ(LoadHostImageFile(dir + "later/f0.xml").At(1, 0), 2);
+    EXPECT_EQ(LoadHostImageFile(dir + "f1.xml").At(1, 0), 6);
+    EXPECT_EQ(LoadSeriesIndexFile(dir + "index.xml").size(), 2u);
+
+    const int big = model.NewSeriesWindow("");
+    model.SetFrameValue(big, std::numeric_limits<int>::max(), 1);
+    EXPECT_EQ(model.GetFrameCount(big), std::numeric_limits<int>::max());
 }
 
 TEST(HostModelTest, SourceFileLoadsTheWindowsData)

@@ -204,6 +204,50 @@ TEST(HostProxyTest, ObjectsAsThePluginsSelectThem)
     EXPECT_EQ(host.GetObjectType(), 0);
 }
 
+// While the user's side turns object 1 from a line into a region and back, the plug-in's reads
+// of the current object give the line's or the region's values, never a mix, and never throw.
+TEST(HostProxyTest, ObjectReadsStayWholeWhileObjectsChange)
+{
+    HostModel model;
+    HostProxy host(model);
+    const int w = model.NewWindow();
+    model.AddRegion(w, 30, 40);
+    model.AddLine(w, 1, 2, 3, 4, 3, 0x00FF00);
+    host.SelectWindow(w);
+    std::atomic<bool> done{false};
+    std::thread user([&] {
+        for (int i = 0; i < 2000; ++i) {
+            model.DeleteObject(w, 1);
+            model.AddRegion(w, 99, 98);
+            model.DeleteObject(w, 1);
+            model.AddLine(w, 1, 2, 3, 4, 3, 0x00FF00);
+        }
+        done = true;
+    });
+    bool whole = true;
+    int reads = 0;
+    while (!done.load() || reads < 10) {
+        try {
+            host.SelectObject(1);
+            const float width = host.GetLineWidth();
+            whole &= width == 0 || width == 3;
+            const int color = host.GetLineColor();
+            whole &= color == 0 || color == 0x00FF00;
+            float x1, y1, x2, y2;
+            host.GetLineEnds(&x1, &y1, &x2, &y2);
+            whole &= (x1 == 0 && y2 == 0) || (x1 == 1 && y2 == 4);
+            host.GetRegionPosition(&x1, &y1);
+            whole &= (x1 == 0 && y1 == 0) || (x1 == 99 && y1 == 98);
+        } catch (...) {
+            whole = false;
+        }
+        ++reads;
+    }
+    user.join();
+    model.PumpEvents();
+    EXPECT_TRUE(whole);
+}
+
 // A worker replaces the image and the title while the GUI thread reads what it was handed.
 TEST(HostProxyTest, ReadsStayWholeWhileAWorkerReplaces)
 {
