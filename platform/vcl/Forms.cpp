@@ -154,7 +154,10 @@ void TForm::ApplyWindowFlags()
     QRect g = w->geometry();
     w->setWindowFlags(f);
     w->setGeometry(g);
-    if (shown) w->show();
+    if (shown) {
+        KeepAboveShownOwner(w);
+        w->show();
+    }
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle s)
@@ -316,8 +319,10 @@ TModalResult TForm::ShowModal()
     } else {
         w->setWindowModality(Qt::ApplicationModal);
         Show();
+        auto self = self_;
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!self->load()) return mrCancel;   // deleted meanwhile (Release, its owner)
             if (!Widget()) break;
             if (modalResult_ != mrNone) {
                 if (CloseModal()) break;
@@ -476,7 +481,10 @@ void SetOwnerWindow(TForm* form, TWinControl* owner)
     QRect g = w->geometry();
     w->setParent(ow, w->windowFlags() | Qt::Window);
     w->setGeometry(g);
-    if (shown) w->show();
+    if (shown) {
+        KeepAboveShownOwner(w);
+        w->show();
+    }
 }
 
 TApplication* EnsureApplication()

@@ -2,6 +2,7 @@
 #include "platform/vcl/vcl.h"
 
 #include <gtest/gtest.h>
+#include <QTimer>
 #include <QWindow>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -100,6 +101,9 @@ TEST(Ownership, FormOfAHiddenOwnerWindowStaysAboveTheShownWindowAboveIt)
     child->Show();
     ASSERT_NE(child->Widget()->windowHandle(), nullptr);
     EXPECT_EQ(child->Widget()->windowHandle()->transientParent(), main.windowHandle());
+    child->SetBorderStyle(bsDialog);   // new window flags make a new native window
+    ASSERT_NE(child->Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(child->Widget()->windowHandle()->transientParent(), main.windowHandle());
 
     // A shown owner is Qt's own transient parent.
     auto* shownOwner = new TForm(nullptr);
@@ -179,6 +183,18 @@ TEST(Forms, CaFreeReleasesFromTheEventLoop)
     EXPECT_EQ(Counted::deleted, 0);
     Application->ProcessMessages();
     EXPECT_EQ(Counted::deleted, 1);
+}
+
+TEST(Forms, AModalRunEndsWhenItsFormIsReleasedMeanwhile)
+{
+    // The window system's modal loop (not the scripted answers): the form goes while it runs.
+    vcl::testing::SetScripted(false);
+    auto* form = new TForm(nullptr);
+    QPointer<QWidget> widget = form->Widget();
+    QTimer::singleShot(0, [form] { form->Release(); });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    vcl::testing::SetScripted(std::nullopt);
+    EXPECT_TRUE(widget.isNull());
 }
 
 TEST(Forms, ScreenCenterPosition)
