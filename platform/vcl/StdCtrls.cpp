@@ -246,9 +246,10 @@ void TButton::SetDefault(bool d)
 
 void TButton::Click()
 {
-    TControl::Click();
+    // The form's modal result first, as the class library does: OnClick may take it back.
     if (modalResult_ != mrNone)
         if (TForm* f = FormOf(this)) f->SetModalResult(modalResult_);
+    TControl::Click();
 }
 
 // ---- TLabel ------------------------------------------------------------------------------

@@ -121,6 +121,25 @@ TEST(FormBuild, ModalCallbackClicksAButtonWithAModalResult)
     Reset();
 }
 
+TEST(FormBuild, AButtonsOnClickMayTakeBackItsModalResult)
+{
+    Reset();
+    ProgressForm f(nullptr);
+    bool accept = false;
+    f.Button2->OnClick = [&](TObject*) {
+        if (!accept) f.SetModalResult(mrNone);   // input refused: the form stays open
+    };
+    answers().Modal([&](TForm*) {
+        f.Button2->Click();
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        accept = true;
+        f.Button2->Click();
+        return mrNone;
+    });
+    EXPECT_EQ(f.ShowModal(), mrOk);
+    Reset();
+}
+
 TEST_F(ControlsTest, EditTextAndChangeEvent)
 {
     auto* e = Make<TEdit>();
