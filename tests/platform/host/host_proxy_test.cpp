@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -99,6 +100,42 @@ TEST(HostProxyTest, HeldResultsSurviveAnotherThreadsChanges)
     ASSERT_EQ(list->GetVectorSize(), 2);
     EXPECT_EQ((*list)[0], w);
     EXPECT_EQ((*list)[1], w2);
+}
+
+// What a worker was handed is its own: the GUI thread's next calls of the same getters, and a new
+// image, leave it whole until the worker asks again.
+TEST(HostProxyTest, HeldResultsArePerThread)
+{
+    HostModel model;
+    HostProxy host(model);
+    const int w = model.NewWindow();
+    host.SelectWindow(w);
+    VqFloatMatrix first = Filled(2, 2, 1);
+    host.SetImage(&first);
+    host.SetTitle("worker's");
+
+    std::promise<void> handed, replaced;
+    std::future<void> replacedDone = replaced.get_future();
+    float seen = 0;
+    std::string title;
+    std::thread worker([&] {
+        const VqFloatMatrix* image = host.GetImage();  // the GUI thread's selection
+        const char* text = host.GetTitle();
+        handed.set_value();
+        replacedDone.wait();
+        seen = image->At(1, 1);
+        title = text;
+    });
+    handed.get_future().wait();
+    VqFloatMatrix second = Filled(40, 40, 2);
+    host.SetImage(&second);
+    host.SetTitle("GUI's, replacing the worker's text");
+    EXPECT_EQ(host.GetImage()->At(39, 39), 2);
+    EXPECT_STREQ(host.GetTitle(), "GUI's, replacing the worker's text");
+    replaced.set_value();
+    worker.join();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(title, "worker's");
 }
 
 TEST(HostProxyTest, NoOrClosedWindowAnswersNothing)
