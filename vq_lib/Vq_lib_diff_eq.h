@@ -35,12 +35,14 @@ public:
     long double eps = 1e-7L;   // tolerance
 
 private:
-    // out = one step of size step from (x, y0).
-    void StepFrom(long double x, const LDoubleMatrix& y0, long double step, LDoubleMatrix& out);
+    // out = one step of size step from (x, y0); slope0, when given, is f(x, y0).
+    void StepFrom(long double x, const LDoubleMatrix& y0, long double step, LDoubleMatrix& out,
+                  const LDoubleMatrix* slope0 = nullptr);
 
     VqDiffEqFunc* Func = nullptr;  // not owned
     long double X = 0.0L;
     LDoubleMatrix k1, k2, k3, k4, sum;
     LDoubleMatrix work;
     LDoubleMatrix Single, Big, Half, Double;  // trial steps of Step, kept to spare allocations
+    LDoubleMatrix Slope0;                     // f at the start of Step
 };
