@@ -54,6 +54,10 @@ void VqDocCalcPotential::Setup(long double r0_, long double step_, const LDouble
 {
     const long double length = Norm(direction_);
     if (!(length > 0.0L) || !std::isfinite(length)) throw std::logic_error("Direction vector is zero");
+    // The line must start at a radius and go outward, else it never reaches the muffin-tin test
+    // and the curve grows without end.
+    if (!(r0_ > 0.0L) || !std::isfinite(r0_)) throw std::logic_error("Start radius is not positive");
+    if (!(step_ > 0.0L) || !std::isfinite(step_)) throw std::logic_error("Step of ln r is not positive");
 
     cluster = cluster_;
     points.clear();

@@ -56,7 +56,8 @@ public:
 
     // Copies the cluster, empties the curve, stores r0, the ln r step and the unit vector of
     // direction (a zero vector throws "Direction vector is zero" and changes nothing), and
-    // prepares one atomic potential of the given type per atom.
+    // prepares one atomic potential of the given type per atom. An r0 or a step that is not
+    // positive ("Start radius is not positive", "Step of ln r is not positive") changes nothing.
     void Setup(long double r0, long double step, const LDoubleMatrix& direction, const VqAtomCluster& cluster,
                int type);
     // Appends the point at ln r = ln r0 + step · i.

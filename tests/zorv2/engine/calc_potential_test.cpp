@@ -209,6 +209,19 @@ TEST(CalcPotential, SetupRefusesZeroDirectionAndPointsCheckTheirAtoms)
     calc.Step();
     EXPECT_EQ(Message([&] { calc.Setup(1e-16L, 0.01L, Vector(0, 0, 0), cluster, 1); }), "Direction vector is zero");
     EXPECT_EQ(calc.GetPointCount(), 1);  // nothing changed
+    // A line that does not go outward from a radius would never end.
+    const long double nan = std::nanl("");
+    struct Bad {
+        long double r0, step;
+        const char* message;
+    } bad[] = {{0, 0.01L, "Start radius is not positive"},     {-1e-16L, 0.01L, "Start radius is not positive"},
+               {nan, 0.01L, "Start radius is not positive"},   {1e-16L, 0, "Step of ln r is not positive"},
+               {1e-16L, -0.01L, "Step of ln r is not positive"}, {1e-16L, nan, "Step of ln r is not positive"}};
+    for (const Bad& b : bad) {
+        EXPECT_EQ(Message([&] { calc.Setup(b.r0, b.step, Vector(1, 0, 0), cluster, 1); }), b.message);
+        EXPECT_EQ(calc.GetPointCount(), 1);
+        EXPECT_EQ(calc.r0, 1e-16L);
+    }
 
     // An atom 100 Å away: the first step fails.
     VqAtomCluster far{Atom("Cu", 0, 0, 0), Atom("Cu", 0, 1e-8L, 0)};
