@@ -9,7 +9,7 @@ VqAPotential::VqAPotential() : ready(false) {}
 
 long double VqAPotential::ValueAt(long double x) const
 {
-    if (lnR.empty() || rV2.size() != lnR.size() || rV.size() != lnR.size())
+    if (lnR.empty() || rV2.size() != lnR.size() || rV.size() != lnR.size() || V.size() != lnR.size())
         throw std::logic_error("Potential curve: PrepareSpline has not run");
     const long double x0 = lnR.front();
     const long double xN = lnR.back();
