@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "vq_lib/vq_lib_string.h"
 
@@ -117,9 +118,30 @@ private:
 
 std::string GetXmlHeader();
 
-// The list convention: entries are repeated elements named itemName; a reader grows the list in
-// steps of 256 and cuts it to the entries read. exchangeEntry(xml, entry) runs inside the item
-// element.
+// Reads a list by the list convention: the entries are read into freshly constructed entries,
+// grown in steps of 256 and cut to the entries read; readEntry(xml, entry) answers false when no
+// further entry follows. The list is replaced only when reading ends, so a failure leaves it as
+// it was.
+template <class List, class Fn>
+void ReadListInSteps(VqBarnXml& xml, List& list, Fn readEntry)
+{
+    std::vector<typename List::value_type> read;
+    xml.SetPhase(3);
+    read.resize(256);
+    size_t count = 0;
+    for (size_t i = 0;; ++i) {
+        if (!readEntry(xml, read[i])) break;
+        count = i + 1;
+        xml.SetListCounter(static_cast<long>(i));
+        if (i >= read.size() - 1) read.resize(read.size() + 256);
+    }
+    read.resize(count);
+    xml.SetPhase(2);
+    list.swap(read);
+}
+
+// The list convention: entries are repeated elements named itemName, read as ReadListInSteps
+// reads them. exchangeEntry(xml, entry) runs inside the item element.
 template <class List, class Fn>
 void ExchangeList(VqBarnXml& xml, const std::string& itemName, List& list, Fn exchangeEntry)
 {
@@ -131,17 +153,10 @@ void ExchangeList(VqBarnXml& xml, const std::string& itemName, List& list, Fn ex
         }
         return;
     }
-    xml.SetPhase(3);
-    list.resize(256);
-    size_t read = 0;
-    for (size_t i = 0;; ++i) {
-        if (!xml.OpenRack(itemName)) break;
-        exchangeEntry(xml, list[i]);
-        xml.CloseRack(itemName);
-        read = i + 1;
-        xml.SetListCounter(static_cast<long>(i));
-        if (i >= list.size() - 1) list.resize(list.size() + 256);
-    }
-    list.resize(read);
-    xml.SetPhase(2);
+    ReadListInSteps(xml, list, [&](VqBarnXml& x, typename List::value_type& entry) {
+        if (!x.OpenRack(itemName)) return false;
+        exchangeEntry(x, entry);
+        x.CloseRack(itemName);
+        return true;
+    });
 }

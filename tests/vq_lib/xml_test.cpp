@@ -124,6 +124,25 @@ TEST(BarnXml, ListOfThreeIsReadByOpeningThreeTimesAndEmptyListEmpties)
     EXPECT_EQ(x, 7);
 }
 
+TEST(BarnXml, ListReadThatFailsLeavesTheListAsItWas)
+{
+    ScratchDir dir;
+    const std::string file = dir.File("l.xml");
+    WriteBytes(file, "<r><i><n>1</n></i><i><n>2</n></i></r>");
+    VqBarnFile xml(file, "r");
+    ASSERT_TRUE(xml.OpenRack("r"));
+    std::vector<Entry> list = {{7, "a"}, {8, "b"}, {9, "c"}};
+    EXPECT_THROW(ExchangeList(xml, "i", list,
+                              [](VqBarnXml& x, Entry& e) {
+                                  x.ExchangeLong("n", e.n, -1);
+                                  if (e.n == 2) throw std::logic_error("damaged entry");
+                              }),
+                 std::logic_error);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].n, 7);
+    EXPECT_EQ(list[2].s, "c");
+}
+
 TEST(BarnXml, EntityCases)
 {
     struct Case {

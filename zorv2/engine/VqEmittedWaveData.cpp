@@ -42,19 +42,9 @@ bool ExchangeFinalStateList(VqBarnXml& xml, const std::string& listName,
         for (VqFinalState& wave : list) ExchangeFinalState(wave, xml, itemName);
     } else {
         // Freshly default-constructed waves: nothing of the list's previous contents survives.
-        VqListFinalState read;
-        xml.SetPhase(3);
-        read.resize(256);
-        size_t count = 0;
-        for (size_t i = 0;; ++i) {
-            if (!ExchangeFinalState(read[i], xml, itemName)) break;
-            count = i + 1;
-            if (i >= read.size() - 1) read.resize(read.size() + 256);
-            xml.SetListCounter(static_cast<long>(i));
-        }
-        read.resize(count);
-        xml.SetPhase(2);
-        list.swap(read);
+        ReadListInSteps(xml, list, [&](VqBarnXml& x, VqFinalState& wave) {
+            return ExchangeFinalState(wave, x, itemName);
+        });
     }
     xml.CloseRack(listName);
     return true;

@@ -119,19 +119,9 @@ bool ExchangeScatteringDataList(VqBarnXml& xml, const std::string& listName,
     if (xml.IsWriteMode()) {
         for (VqScatteringData& entry : list) ExchangeScatteringDataEntry(entry, xml, itemName);
     } else {
-        std::vector<VqScatteringData> read;
-        xml.SetPhase(3);
-        read.resize(256);
-        size_t count = 0;
-        for (size_t i = 0;; ++i) {
-            if (!ExchangeScatteringDataEntry(read[i], xml, itemName)) break;
-            count = i + 1;
-            if (i >= read.size() - 1) read.resize(read.size() + 256);
-            xml.SetListCounter(static_cast<long>(i));
-        }
-        read.resize(count);
-        xml.SetPhase(2);
-        list.swap(read);
+        ReadListInSteps(xml, list, [&](VqBarnXml& x, VqScatteringData& entry) {
+            return ExchangeScatteringDataEntry(entry, x, itemName);
+        });
     }
     xml.CloseRack(listName);
     return true;

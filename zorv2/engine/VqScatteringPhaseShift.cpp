@@ -338,19 +338,9 @@ bool ExchangePhaseShiftData(VqDocScatteringPhaseShift& part, VqBarnXml& xml)
             if (xml.IsWriteMode()) {
                 for (VqScatteringPhaseShift& record : list) ExchangePhaseShiftRecord(record, xml, "i");
             } else {
-                std::vector<VqScatteringPhaseShift> read;
-                xml.SetPhase(3);
-                read.resize(256);
-                size_t count = 0;
-                for (size_t i = 0;; ++i) {
-                    if (!ExchangePhaseShiftRecord(read[i], xml, "i")) break;
-                    count = i + 1;
-                    if (i >= read.size() - 1) read.resize(read.size() + 256);
-                    xml.SetListCounter(static_cast<long>(i));
-                }
-                read.resize(count);
-                xml.SetPhase(2);
-                list.swap(read);
+                ReadListInSteps(xml, list, [](VqBarnXml& x, VqScatteringPhaseShift& record) {
+                    return ExchangePhaseShiftRecord(record, x, "i");
+                });
             }
             xml.CloseRack("ListScatteringPhaseShift");
         }
