@@ -8,12 +8,15 @@
 #include "platform/host/host_proxy.h"
 #include "platform/vcl/vcl.h"
 #include "tests/common/vq_test_files.h"
+#include "tests/files/tagport/tiff_test_util.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <tiffio.h>
 
 using vqtest::ScratchDir;
+using tifftest::ReadTiff;
+using tifftest::Row;
 using vcl::testing::answers;
 using vcl::testing::asked;
 using vcl::testing::QuestionKind;
@@ -33,37 +36,6 @@ std::function<int(TForm*)> Accept(int mode = -1)
         dialog->Button2->Click();
         return mrNone;
     };
-}
-
-struct Tiff {
-    uint32_t width = 0, length = 0;
-    uint16_t bits = 0;
-    std::vector<uint16_t> samples;
-};
-
-Tiff ReadTiff(const std::string& file)
-{
-    Tiff t;
-    TIFF* tif = TIFFOpen(file.c_str(), "r");
-    if (!tif) {
-        ADD_FAILURE() << "cannot read " << file;
-        return t;
-    }
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &t.width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &t.length);
-    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &t.bits);
-    t.samples.resize(static_cast<size_t>(t.width) * t.length);
-    TIFFReadEncodedStrip(tif, 0, t.samples.data(), static_cast<tmsize_t>(t.samples.size() * 2));
-    TIFFClose(tif);
-    return t;
-}
-
-VqFloatMatrix Row(const std::vector<float>& values)
-{
-    VqFloatMatrix m(static_cast<int>(values.size()), 1);
-    for (size_t i = 0; i < values.size(); ++i)
-        m.At(static_cast<int>(i), 0) = values[i];
-    return m;
 }
 
 class Tagport : public ::testing::Test {
@@ -180,7 +152,7 @@ TEST_F(Tagport, SavesTheCurrentWindowDirectAndRescaled)
 
     answers().Modal(Accept(0)).File(dir.File("direct.tif"));
     Run(0);
-    const Tiff direct = ReadTiff(dir.File("direct.tif"));
+    const tifftest::TiffContent direct = ReadTiff(dir.File("direct.tif"));
     EXPECT_EQ(direct.bits, 16);
     EXPECT_EQ(direct.width, 6u);
     EXPECT_EQ(direct.length, 1u);
