@@ -282,6 +282,20 @@ void ShowMessage(const String& msg)
 
 // ---- file dialogs ------------------------------------------------------------------------
 
+// A common dialog's scripted answer: takes the next answer of the kind, records the question
+// with whether a fitting answer came, and gives that answer (none when it does not fit).
+static std::optional<vcl::testing::Answer> TakeDialogAnswer(vcl::testing::Question q, vcl::testing::AnswerKind kind,
+                                                     bool (*fits)(const vcl::testing::Answer&) = nullptr)
+{
+    auto a = vcl::testing::answers().Take(kind);
+    const bool ok = a && a->kind == kind && (!fits || fits(*a));
+    q.answered = a.has_value();
+    q.result = ok ? 1 : 0;
+    vcl::testing::Record(q);
+    if (!ok) return std::nullopt;
+    return a;
+}
+
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), files_(new TStringList) {}
 TOpenDialog::~TOpenDialog() = default;
 
@@ -294,12 +308,8 @@ bool TOpenDialog::Execute()
         q.kind = IsSave() ? QuestionKind::SaveFile : QuestionKind::OpenFile;
         q.text = Title();
         q.caption = filter_;
-        auto a = answers().Take(AnswerKind::Files);
-        bool ok = a && a->kind == AnswerKind::Files && !a->files.empty();
-        q.answered = a.has_value();
-        q.result = ok ? 1 : 0;
-        Record(q);
-        if (!ok) return false;
+        auto a = TakeDialogAnswer(q, AnswerKind::Files, [](const Answer& x) { return !x.files.empty(); });
+        if (!a) return false;
         // A single-selection dialog gives one name, whatever the script holds.
         bool multi = !IsSave() && (options_ & ofAllowMultiSelect);
         for (auto& f : a->files) {
@@ -350,13 +360,9 @@ bool TColorDialog::Execute()
     if (Scripted()) {
         Question q;
         q.kind = QuestionKind::Color;
-        auto a = answers().Take(AnswerKind::Color);
-        bool ok = a && a->kind == AnswerKind::Color;
-        q.answered = a.has_value();
-        q.result = ok;
-        Record(q);
-        if (ok) color_ = a->color;
-        return ok;
+        auto a = TakeDialogAnswer(q, AnswerKind::Color);
+        if (a) color_ = a->color;
+        return a.has_value();
     }
     QColor c = QColorDialog::getColor(vcl::ToQColor(color_));
     if (!c.isValid()) return false;
@@ -373,18 +379,14 @@ bool TFontDialog::Execute()
     if (Scripted()) {
         Question q;
         q.kind = QuestionKind::Font;
-        auto a = answers().Take(AnswerKind::Font);
-        bool ok = a && a->kind == AnswerKind::Font;
-        q.answered = a.has_value();
-        q.result = ok;
-        Record(q);
-        if (ok) {
+        auto a = TakeDialogAnswer(q, AnswerKind::Font);
+        if (a) {
             if (!a->font.name.empty()) font_->SetName(a->font.name);
             if (a->font.size > 0) font_->SetSize(a->font.size);
             font_->SetStyle(a->font.style);
             font_->SetColor(a->font.color);
         }
-        return ok;
+        return a.has_value();
     }
     bool ok = false;
     QFont f = QFontDialog::getFont(&ok, font_->ToQFont());
@@ -398,12 +400,8 @@ bool TPrintDialog::Execute()
     if (Scripted()) {
         Question q;
         q.kind = QuestionKind::Print;
-        auto a = answers().Take(AnswerKind::Button);
-        bool ok = a && a->kind == AnswerKind::Button && a->button == mrOk;
-        q.answered = a.has_value();
-        q.result = ok;
-        Record(q);
-        return ok;
+        return TakeDialogAnswer(q, AnswerKind::Button, [](const Answer& x) { return x.button == mrOk; })
+            .has_value();
     }
     return MessageDlg("Print?", mtConfirmation, mbOKCancel) == mrOk;
 }
