@@ -37,6 +37,9 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kZorv2Title = "ZORV (Simulation for holography)";
@@ -113,6 +116,33 @@ int RunPlugins(QApplication& app, const std::filesystem::path& out)
 constexpr long double kEk_eV = 500.0L;
 constexpr long double kClusterRadius = 7.0e-10L;  // metres
 
+// Where the stage lines go; the engine's own trace lines go to standard output.
+FILE* gReport = stdout;
+
+// Sends standard output (the engine's trace lines) to a file in the output folder and keeps the
+// stage lines on the terminal.
+void SendTraceToFile(const std::filesystem::path& file)
+{
+    std::fflush(stdout);
+    const int terminal = dup(STDOUT_FILENO);
+    const int trace = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (terminal < 0 || trace < 0) {
+        if (terminal >= 0) close(terminal);
+        if (trace >= 0) close(trace);
+        return;  // the trace stays on the terminal
+    }
+    FILE* report = fdopen(terminal, "w");
+    if (!report) {
+        close(terminal);
+        close(trace);
+        return;
+    }
+    dup2(trace, STDOUT_FILENO);
+    close(trace);
+    gReport = report;
+    std::fprintf(gReport, "Engine trace lines: %s\n", file.c_str());
+}
+
 // Runs one stage, prints its line with the time it took; a failure ends the demo.
 bool Stage(const char* name, const std::function<std::string()>& work)
 {
@@ -134,8 +164,8 @@ bool Stage(const char* name, const std::function<std::string()>& work)
         std::fprintf(stderr, "zorv_demo: %s failed: %s\n", name, failure.c_str());
         return false;
     }
-    std::printf("[%7.2f s] %-22s %s\n", seconds, name, detail.c_str());
-    std::fflush(stdout);
+    std::fprintf(gReport, "[%7.2f s] %-22s %s\n", seconds, name, detail.c_str());
+    std::fflush(gReport);
     return true;
 }
 
@@ -317,7 +347,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vcl::EnsureApplication();
     int rc = RunPlugins(app, out);
-    if (rc == 0) rc = RunSimulation(out);
+    if (rc == 0) {
+        SendTraceToFile(out / "engine_trace.txt");
+        rc = RunSimulation(out);
+    }
     delete Application;
     return rc;
 }
