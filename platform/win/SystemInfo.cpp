@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/utsname.h>
+#include <thread>
 #include <unistd.h>
 
 namespace win {
@@ -75,6 +76,18 @@ bool GetNativeSystemInfo(SystemInfo* info)
             info->processorRevision = static_cast<uint16_t>(((model & 0xFF) << 8) | (stepping & 0xFF));
     }
     return true;
+}
+
+int UsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    const unsigned hw = std::thread::hardware_concurrency();
+    return hw > 0 ? static_cast<int>(hw) : 1;
 }
 
 } // namespace win

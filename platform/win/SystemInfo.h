@@ -28,4 +28,7 @@ struct SystemInfo {
 // Fills info; false (info left zeroed) when the system cannot be asked.
 bool GetNativeSystemInfo(SystemInfo* info);
 
+// Processors this process may run on (its affinity mask), at least 1.
+int UsableProcessorCount();
+
 } // namespace win

@@ -1,5 +1,7 @@
 #include "zorv2/engine/VqOrderedTasks.h"
 
+#include "platform/win/SystemInfo.h"
+
 #include <algorithm>
 
 namespace {
@@ -13,7 +15,7 @@ int GetEngineTaskThreadCount() { return g_threads; }
 int EngineTaskWorkers(int tasks)
 {
     int threads = g_threads;
-    if (threads == 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads == 0) threads = win::UsableProcessorCount();
     if (threads <= 1 || tasks <= 1) return 0;
     return std::min(threads, tasks);
 }

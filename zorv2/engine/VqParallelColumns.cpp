@@ -1,5 +1,7 @@
 #include "zorv2/engine/VqParallelColumns.h"
 
+#include "platform/win/SystemInfo.h"
+
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -17,8 +19,7 @@ int GetPatternThreadCount()
 {
     const int n = g_threads.load();
     if (n > 0) return n;
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw > 0 ? static_cast<int>(hw) : 1;
+    return win::UsableProcessorCount();
 }
 
 void ParallelColumns(int count, const std::function<bool(int)>& column)

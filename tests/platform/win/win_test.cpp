@@ -7,6 +7,7 @@
 #include "tests/common/vq_test_files.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -161,4 +162,20 @@ TEST(SystemInfo, DescribesThisMachine)
         EXPECT_GT(info.processorLevel, 0);
     }
     EXPECT_FALSE(win::GetNativeSystemInfo(nullptr));
+}
+
+TEST(SystemInfo, UsableProcessorsFollowTheAffinityMask)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(win::UsableProcessorCount(), CPU_COUNT(&all));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int pinned = win::UsableProcessorCount();
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(pinned, 1);
 }
