@@ -140,6 +140,19 @@ void ReadListInSteps(VqBarnXml& xml, List& list, Fn readEntry)
     list.swap(read);
 }
 
+// Exchanges the entries of a list whose entries open their own elements: in write mode
+// exchangeEntry(xml, entry) runs for every entry, in read mode the list is read as
+// ReadListInSteps reads it.
+template <class List, class Fn>
+void ExchangeEntriesInSteps(VqBarnXml& xml, List& list, Fn exchangeEntry)
+{
+    if (xml.IsWriteMode()) {
+        for (auto& entry : list) exchangeEntry(xml, entry);
+        return;
+    }
+    ReadListInSteps(xml, list, exchangeEntry);
+}
+
 // The list convention: entries are repeated elements named itemName, read as ReadListInSteps
 // reads them. exchangeEntry(xml, entry) runs inside the item element.
 template <class List, class Fn>

@@ -38,14 +38,10 @@ bool ExchangeFinalStateList(VqBarnXml& xml, const std::string& listName,
                             const std::string& itemName, VqListFinalState& list)
 {
     if (!xml.OpenRack(listName)) return false;
-    if (xml.IsWriteMode()) {
-        for (VqFinalState& wave : list) ExchangeFinalState(wave, xml, itemName);
-    } else {
-        // Freshly default-constructed waves: nothing of the list's previous contents survives.
-        ReadListInSteps(xml, list, [&](VqBarnXml& x, VqFinalState& wave) {
-            return ExchangeFinalState(wave, x, itemName);
-        });
-    }
+    // Read waves are freshly default-constructed: nothing of the old list survives.
+    ExchangeEntriesInSteps(xml, list, [&](VqBarnXml& x, VqFinalState& wave) {
+        return ExchangeFinalState(wave, x, itemName);
+    });
     xml.CloseRack(listName);
     return true;
 }

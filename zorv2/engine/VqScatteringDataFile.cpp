@@ -116,13 +116,9 @@ bool ExchangeScatteringDataList(VqBarnXml& xml, const std::string& listName,
                                 const std::string& itemName, std::vector<VqScatteringData>& list)
 {
     if (!xml.OpenRack(listName)) return false;
-    if (xml.IsWriteMode()) {
-        for (VqScatteringData& entry : list) ExchangeScatteringDataEntry(entry, xml, itemName);
-    } else {
-        ReadListInSteps(xml, list, [&](VqBarnXml& x, VqScatteringData& entry) {
-            return ExchangeScatteringDataEntry(entry, x, itemName);
-        });
-    }
+    ExchangeEntriesInSteps(xml, list, [&](VqBarnXml& x, VqScatteringData& entry) {
+        return ExchangeScatteringDataEntry(entry, x, itemName);
+    });
     xml.CloseRack(listName);
     return true;
 }

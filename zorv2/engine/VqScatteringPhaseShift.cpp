@@ -335,13 +335,9 @@ bool ExchangePhaseShiftData(VqDocScatteringPhaseShift& part, VqBarnXml& xml)
     std::vector<VqScatteringPhaseShift>& list = part.ListScatteringPhaseShift;
     if (xml.OpenRack("data")) {
         if (xml.OpenRack("ListScatteringPhaseShift")) {
-            if (xml.IsWriteMode()) {
-                for (VqScatteringPhaseShift& record : list) ExchangePhaseShiftRecord(record, xml, "i");
-            } else {
-                ReadListInSteps(xml, list, [](VqBarnXml& x, VqScatteringPhaseShift& record) {
-                    return ExchangePhaseShiftRecord(record, x, "i");
-                });
-            }
+            ExchangeEntriesInSteps(xml, list, [](VqBarnXml& x, VqScatteringPhaseShift& record) {
+                return ExchangePhaseShiftRecord(record, x, "i");
+            });
             xml.CloseRack("ListScatteringPhaseShift");
         }
         xml.CloseRack("data");
