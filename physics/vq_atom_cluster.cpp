@@ -43,6 +43,28 @@ bool ReadBoundedLine(FILE* file, std::string& line)
     return true;
 }
 
+// Exchanges item's content inside its own element; false when no such element is read.
+template <class Item>
+bool ExchangeInElement(VqBarnXml& xml, const std::string& element, Item& item)
+{
+    if (!xml.OpenRack(element)) return false;
+    item.ExchangeContent(xml);
+    xml.CloseRack(element);
+    return true;
+}
+
+// A position's coordinates in double, the precision the sort keys are computed in.
+struct DoubleXyz {
+    double x, y, z;
+};
+
+DoubleXyz ToDoubleXyz(const LDoubleMatrix& p)
+{
+    return {static_cast<double>(p.X()), static_cast<double>(p.Y()), static_cast<double>(p.Z())};
+}
+
+double SquaredLength(const DoubleXyz& v) { return (v.x * v.x + v.y * v.y) + v.z * v.z; }
+
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -65,10 +87,7 @@ LDoubleMatrix VqAtomPosition::GetPositionAngstrom() const { return position * 1e
 
 bool VqAtomPosition::Exchange(VqBarnXml& xml, const std::string& element)
 {
-    if (!xml.OpenRack(element)) return false;
-    ExchangeContent(xml);
-    xml.CloseRack(element);
-    return true;
+    return ExchangeInElement(xml, element, *this);
 }
 
 void VqAtomPosition::ExchangeContent(VqBarnXml& xml)
@@ -89,13 +108,7 @@ void VqAtomPosition::ExchangeContent(VqBarnXml& xml)
 void VqAtomCluster::SortByDistance()
 {
     std::vector<double> key(size());
-    for (size_t i = 0; i < size(); ++i) {
-        const LDoubleMatrix& p = (*this)[i].position;
-        const double x = static_cast<double>(p.X());
-        const double y = static_cast<double>(p.Y());
-        const double z = static_cast<double>(p.Z());
-        key[i] = (x * x + y * y) + z * z;
-    }
+    for (size_t i = 0; i < size(); ++i) key[i] = SquaredLength(ToDoubleXyz((*this)[i].position));
     SelectionSort(*this, key);
 }
 
@@ -104,30 +117,22 @@ void VqAtomCluster::SortAlongWaveVector(LDoubleMatrix k)
     const long double length = Norm(k);
     if (length == 0) throw std::logic_error("ERROR: WAVE VECTOR IS ZERO");
     const LDoubleMatrix u = k * (1 / length);
-    const double ux = static_cast<double>(u.X());
-    const double uy = static_cast<double>(u.Y());
-    const double uz = static_cast<double>(u.Z());
+    const DoubleXyz d = ToDoubleXyz(u);
     std::vector<double> key(size());
     for (size_t i = 0; i < size(); ++i) {
-        const LDoubleMatrix& p = (*this)[i].position;
-        const double x = static_cast<double>(p.X());
-        const double y = static_cast<double>(p.Y());
-        const double z = static_cast<double>(p.Z());
+        const DoubleXyz p = ToDoubleXyz((*this)[i].position);
         // The emitter (within 1e-11 m of the origin) always comes first.
-        if ((x * x + y * y) + z * z < 1e-22)
+        if (SquaredLength(p) < 1e-22)
             key[i] = -10000;
         else
-            key[i] = (ux * x + uy * y) + uz * z;
+            key[i] = (d.x * p.x + d.y * p.y) + d.z * p.z;
     }
     SelectionSort(*this, key);
 }
 
 bool VqAtomCluster::Exchange(VqBarnXml& xml, const std::string& element)
 {
-    if (!xml.OpenRack(element)) return false;
-    ExchangeContent(xml);
-    xml.CloseRack(element);
-    return true;
+    return ExchangeInElement(xml, element, *this);
 }
 
 void VqAtomCluster::ExchangeContent(VqBarnXml& xml)
