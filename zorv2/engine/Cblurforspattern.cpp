@@ -33,6 +33,29 @@ void CheckBlurInput(const VqFloatMatrix& in, long double sigma_deg)
         throw std::logic_error("Blur sigma should not be 0");
 }
 
+// What the sphere and plane blurs start from: the checked input's extent and the Gaussian's
+// constants; the output is sized like the input and cleared.
+struct BlurStart {
+    int R, cols, c0, r0;
+    long double s;   // sigma, radians
+    long double a;   // 1 / (2 s^2)
+    long double dz;  // row step in z
+};
+
+BlurStart StartBlur(VqFloatMatrix& out, const VqFloatMatrix& in, long double sigma_deg)
+{
+    CheckBlurInput(in, sigma_deg);
+    const int R = in.GetRowSize();
+    const int cols = in.GetColSize();
+    const int c0 = in.GetColBegin(), r0 = in.GetRowBegin();
+    out.SetSizeLike(in);
+    out.Clear();
+    const long double s = sigma_deg * kBlurPi / 180.0L;
+    const long double a = 1.0L / (2.0L * s * s);
+    const long double dz = 2.0L / (R - 1);
+    return {R, cols, c0, r0, s, a, dz};
+}
+
 }  // namespace
 
 void FuncGauss::SetSigma(long double s)
@@ -61,16 +84,8 @@ void VqBlurForSPattern::Calculate()
 void BlurPatternOnSphere(VqBlurForSPattern& progress, VqFloatMatrix& out, const VqFloatMatrix& in,
                          long double sigma_deg)
 {
-    CheckBlurInput(in, sigma_deg);
-    const int R = in.GetRowSize();
-    const int cols = in.GetColSize();
-    const int c0 = in.GetColBegin(), r0 = in.GetRowBegin();
-    out.SetSizeLike(in);
-    out.Clear();
-    const long double s = sigma_deg * kBlurPi / 180.0L;
-    const long double a = 1.0L / (2.0L * s * s);
+    const auto [R, cols, c0, r0, s, a, dz] = StartBlur(out, in, sigma_deg);
     const long double cmin = std::cos(4.0L * s);
-    const long double dz = 2.0L / (R - 1);
     const long double dphi = kBlurPi / (R - 1);
     const int nphi = 2 * (R - 1);  // exactly 2(R - 1) steps cover 0 <= phi < 2 pi
     const long double poleArea =
@@ -117,15 +132,7 @@ void BlurPatternOnSphere(VqBlurForSPattern& progress, VqFloatMatrix& out, const 
 void BlurPatternOnPlane(VqBlurForSPattern& progress, VqFloatMatrix& out, const VqFloatMatrix& in,
                         long double sigma_deg)
 {
-    CheckBlurInput(in, sigma_deg);
-    const int R = in.GetRowSize();
-    const int cols = in.GetColSize();
-    const int c0 = in.GetColBegin(), r0 = in.GetRowBegin();
-    out.SetSizeLike(in);
-    out.Clear();
-    const long double s = sigma_deg * kBlurPi / 180.0L;
-    const long double a = 1.0L / (2.0L * s * s);
-    const long double dz = 2.0L / (R - 1);
+    const auto [R, cols, c0, r0, s, a, dz] = StartBlur(out, in, sigma_deg);
     int n = static_cast<int>(4.0L * s / dz);
     if (n <= 20) n = 20;
     const int N = 3 * n;
