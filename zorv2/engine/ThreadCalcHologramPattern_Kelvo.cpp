@@ -34,6 +34,17 @@ struct RunningClearer {
     ~RunningClearer() { ClearRunning(running, self); }
 };
 
+// A pattern thread frees itself when done, runs at idle priority and is the running one from
+// its construction on.
+template <class T>
+void StartAsRunning(std::atomic<T*>& running, T* self)
+{
+    self->SetFreeOnTerminate(true);
+    self->SetPriority(tpIdle);
+    std::lock_guard lock(RunningLock());
+    running = self;
+}
+
 template <class T>
 bool AskTerminated(std::atomic<T*>& running)
 {
@@ -47,10 +58,7 @@ bool AskTerminated(std::atomic<T*>& running)
 TThreadCalcHologramPattern::TThreadCalcHologramPattern(VqDocPattern* pattern)
     : VqThread(false), Pattern(pattern)
 {
-    SetFreeOnTerminate(true);
-    SetPriority(tpIdle);
-    std::lock_guard lock(RunningLock());
-    RunningHologramThread = this;
+    StartAsRunning(RunningHologramThread, this);
 }
 
 void TThreadCalcHologramPattern::DoExecute()
@@ -67,10 +75,7 @@ void TThreadCalcHologramPattern::DoExecute()
 TThreadCalcConvolution::TThreadCalcConvolution(VqDocPattern* pattern)
     : VqThread(false), Pattern(pattern)
 {
-    SetFreeOnTerminate(true);
-    SetPriority(tpIdle);
-    std::lock_guard lock(RunningLock());
-    RunningConvolutionThread = this;
+    StartAsRunning(RunningConvolutionThread, this);
 }
 
 void TThreadCalcConvolution::DoExecute()
