@@ -105,6 +105,23 @@ struct HostModel::Core : std::enable_shared_from_this<HostModel::Core> {
     std::map<int, EventListener> eventListeners;
     std::map<int, ViewListener> viewListeners;
 
+    // Event and view listeners share one id sequence.
+    template <class Listener>
+    int AddListener(std::map<int, Listener>& listeners, Listener listener)
+    {
+        std::lock_guard lock(mutex);
+        const int id = nextListener++;
+        listeners[id] = std::move(listener);
+        return id;
+    }
+
+    template <class Listener>
+    void RemoveListener(std::map<int, Listener>& listeners, int id)
+    {
+        std::lock_guard lock(mutex);
+        listeners.erase(id);
+    }
+
     // Posted work, drained on the GUI thread.
     std::vector<std::pair<int, int>> pendingEvents;
     std::set<int> pendingRenders;
@@ -835,31 +852,17 @@ bool HostModel::UpdateSeries(int window)
 
 int HostModel::AddEventListener(EventListener listener)
 {
-    std::lock_guard lock(core_->mutex);
-    const int id = core_->nextListener++;
-    core_->eventListeners[id] = std::move(listener);
-    return id;
+    return core_->AddListener(core_->eventListeners, std::move(listener));
 }
 
-void HostModel::RemoveEventListener(int id)
-{
-    std::lock_guard lock(core_->mutex);
-    core_->eventListeners.erase(id);
-}
+void HostModel::RemoveEventListener(int id) { core_->RemoveListener(core_->eventListeners, id); }
 
 int HostModel::AddViewListener(ViewListener listener)
 {
-    std::lock_guard lock(core_->mutex);
-    const int id = core_->nextListener++;
-    core_->viewListeners[id] = std::move(listener);
-    return id;
+    return core_->AddListener(core_->viewListeners, std::move(listener));
 }
 
-void HostModel::RemoveViewListener(int id)
-{
-    std::lock_guard lock(core_->mutex);
-    core_->viewListeners.erase(id);
-}
+void HostModel::RemoveViewListener(int id) { core_->RemoveListener(core_->viewListeners, id); }
 
 void HostModel::PumpEvents()
 {
