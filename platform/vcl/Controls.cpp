@@ -239,14 +239,19 @@ void TControl::SetColor(TColor c)
     ColorChanged();
 }
 
+void TControl::FillBackground(QWidget* w, TColor c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, vcl::ToQColor(c));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
 void TControl::ColorChanged()
 {
     QWidget* w = Widget();
     if (!w) return;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, vcl::ToQColor(color_));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
+    FillBackground(w, color_);
 }
 
 void TControl::FontChanged()

@@ -121,6 +121,7 @@ protected:
     virtual void FontChanged();
     virtual void BoundsChanged() {}   // after SetBounds (hidden widgets get no resize event)
     virtual void ColorChanged();
+    static void FillBackground(QWidget* w, TColor c);   // w's own background in c
     virtual bool ClickFromMouse() const { return true; }
     bool inLayout_ = false;
 

@@ -121,12 +121,7 @@ void TForm::SetCaption(const String& s)
 void TForm::SetColor(TColor c)
 {
     TControl::SetColor(c);
-    if (client_) {
-        QPalette pal = client_->palette();
-        pal.setColor(QPalette::Window, vcl::ToQColor(c));
-        client_->setPalette(pal);
-        client_->setAutoFillBackground(true);
-    }
+    if (client_) FillBackground(client_, c);
 }
 
 void TForm::ApplyWindowFlags()
