@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/vq_test_errors.h"
 #include <gtest/gtest.h>
 
 #include "engine_test_files.h"
@@ -46,15 +47,7 @@ LDoubleMatrix Vector(long double x, long double y, long double z)
     return v;
 }
 
-std::string Message(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+std::string Message(const std::function<void()>& f) { return vqtest::LogicErrorText(f, "(no exception)"); }
 
 bool WaitFor(const std::function<bool()>& done)
 {

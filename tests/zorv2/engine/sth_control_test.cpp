@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/vq_test_errors.h"
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -80,15 +81,7 @@ std::vector<std::string> MemoLines()
     return lines;
 }
 
-std::string Message(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::logic_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+std::string Message(const std::function<void()>& f) { return vqtest::LogicErrorText(f, "(no exception)"); }
 
 class SThControlTest : public ::testing::Test {
 protected:
