@@ -182,6 +182,9 @@ bool IsMainThread();
 // The default report of an exception that left an event handler (a message box with its text).
 // Call from inside a catch block.
 void HandleException();
+// The text of the exception being handled: what() of a std::exception, a thrown character
+// string as it stands. Call from inside a catch block.
+String CurrentExceptionText();
 
 // Runs an event handler; whatever it throws goes to HandleException, never further.
 template <class F>

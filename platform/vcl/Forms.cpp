@@ -325,11 +325,13 @@ TModalResult TForm::ShowModal()
             }
         }
         result = modalResult_ == mrNone ? mrCancel : modalResult_;
-        if (Widget()) Widget()->setWindowModality(Qt::NonModal);
     }
     modal_ = false;
     modalResult_ = result;
     Hide();
+    // Only after hiding: a window that is no longer modal when it hides stays in Qt's list of
+    // modal windows and keeps every other window from input.
+    if (Widget()) Widget()->setWindowModality(Qt::NonModal);
     return result;
 }
 
@@ -439,20 +441,24 @@ int TApplication::MessageBox(const String& text, const String& caption, int flag
 
 namespace vcl {
 
-void HandleException()
+String CurrentExceptionText()
 {
-    String msg;
     try {
         throw;
     } catch (const std::exception& e) {
-        msg = e.what();
+        return e.what();
     } catch (const char* s) {
-        msg = s ? s : "";
+        return s ? s : "";
     } catch (const std::string& s) {
-        msg = s;
+        return s;
     } catch (...) {
-        msg = "Unknown exception";
+        return "Unknown exception";
     }
+}
+
+void HandleException()
+{
+    const String msg = CurrentExceptionText();
     if (Application) {
         Application->ShowException(msg);
     } else {

@@ -6,9 +6,13 @@
 #include <QFontMetrics>
 #include <QStringList>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
+#include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <cctype>
+#include <cstdlib>
 
 TColor ColorToRGB(TColor c)
 {
@@ -113,6 +117,7 @@ void TFont::Assign(const TFont* o)
     color_ = o->color_;
     pitch_ = o->pitch_;
     charset_ = o->charset_;
+    quality_ = o->quality_;
     Changed();
 }
 
@@ -137,6 +142,7 @@ QFont TFont::ToQFont() const
     f.setItalic(style_ & fsItalic);
     f.setUnderline(style_ & fsUnderline);
     f.setStrikeOut(style_ & fsStrikeOut);
+    if (quality_ == fqNonAntialiased) f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
@@ -163,6 +169,10 @@ QPen ToQPen(const TPen* p)
     if (p->Style() == psClear) return QPen(Qt::NoPen);
     QPen q(vcl::ToQColor(p->Color()));
     q.setWidth(p->Width() > 1 ? p->Width() : 0);
+    if (p->RoundEnds()) {
+        q.setCapStyle(Qt::RoundCap);
+        q.setJoinStyle(Qt::RoundJoin);
+    }
     switch (p->Style()) {
     case psDash: q.setStyle(Qt::DashLine); break;
     case psDot: q.setStyle(Qt::DotLine); break;
@@ -196,6 +206,7 @@ void TCanvas::Paint(F&& f)
     QPainter* persistent = painter_ ? painter_() : nullptr;
     if (persistent) {
         persistent->save();
+        persistent->setRenderHint(QPainter::Antialiasing, false);
         persistent->setPen(ToQPen(pen_.get()));
         persistent->setBrush(ToQBrush(brush_.get()));
         persistent->setFont(font_->ToQFont());
@@ -205,6 +216,9 @@ void TCanvas::Paint(F&& f)
         QImage* img = Image();
         if (!img || img->isNull()) return;
         QPainter p(img);
+        // Figures are drawn on whole pixels, as the class library does; text stays smoothed.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        if (font_->Quality() == fqNonAntialiased) p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setPen(ToQPen(pen_.get()));
         p.setBrush(ToQBrush(brush_.get()));
         p.setFont(font_->ToQFont());
@@ -221,10 +235,20 @@ void TCanvas::Paint(F&& f)
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint(x, y); }
 
+// The end pixel is left out (Qt's drawLine draws it), so a polyline of LineTo calls touches
+// each inner vertex once, which XOR drawing depends on. A wide pen keeps Qt's line ends.
 void TCanvas::LineTo(int x, int y)
 {
     TPoint from = penPos_;
-    Paint([&](QPainter& p) { p.drawLine(from.x, from.y, x, y); });
+    bool thin = pen_->Width() <= 1;
+    Paint([&](QPainter& p) {
+        if (thin) {
+            QRect box = QRect(QPoint(std::min(from.x, x), std::min(from.y, y)),
+                              QPoint(std::max(from.x, x), std::max(from.y, y)));
+            p.setClipRegion(QRegion(box) - QRegion(x, y, 1, 1), Qt::IntersectClip);
+        }
+        p.drawLine(from.x, from.y, x, y);
+    });
     penPos_ = TPoint(x, y);
 }
 
@@ -249,18 +273,113 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
+    bool outlined = pen_->Style() != psClear && x2 > x1 && y2 > y1;
+    // A thin outline and the fill do not overlap, so an XOR rectangle drawn twice leaves nothing.
+    int inset = outlined && pen_->Width() <= 1 ? 1 : 0;
     Paint([&](QPainter& p) {
-        if (brush_->Style() != bsClear) p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), p.brush());
-        if (pen_->Style() != psClear && x2 > x1 && y2 > y1) {
+        if (brush_->Style() != bsClear)
+            p.fillRect(QRect(x1 + inset, y1 + inset, x2 - x1 - 2 * inset, y2 - y1 - 2 * inset), p.brush());
+        if (outlined) {
             p.setBrush(Qt::NoBrush);
             p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
         }
     });
 }
 
+// The bounding box includes its left and top edge and leaves out the right and bottom one.
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
-    Paint([&](QPainter& p) { p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1)); });
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    // A thin outline keeps inside the box; a wide pen straddles the outline as the class
+    // library's wide pens do.
+    bool thin = pen_->Width() <= 1;
+    Paint([&](QPainter& p) {
+        if (thin) p.setClipRect(QRect(x1, y1, x2 - x1, y2 - y1), Qt::IntersectClip);
+        p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    });
+}
+
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (x2 - x1 < 1 || y2 - y1 < 1) return;
+    const QRectF box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+    const double rx = box.width() / 2, ry = box.height() / 2;
+    // The ray's parameter angle on the ellipse, counter-clockwise with y upwards on the page.
+    auto angleOf = [&](int x, int y) { return std::atan2((cy - y) * rx, (x - cx) * ry) * 180 / M_PI; };
+    const double start = angleOf(x3, y3);
+    double span = angleOf(x4, y4) - start;
+    while (span <= 0) span += 360;
+    bool thin = pen_->Width() <= 1;
+    Paint([&](QPainter& p) {
+        if (thin) p.setClipRect(QRect(x1, y1, x2 - x1, y2 - y1), Qt::IntersectClip);
+        QPainterPath path;
+        path.arcMoveTo(box, start);
+        path.arcTo(box, start, span);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    });
+}
+
+void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style)
+{
+    QImage* img = Image();
+    if (!img || !img->valid(x, y) || brush_->Style() == bsClear) return;
+    const TColor border = ColorToRGB(c), fill = ColorToRGB(brush_->Color());
+    const bool bgr24 = img->format() == QImage::Format_BGR888;
+    const bool rgb32 = img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32;
+    auto colourAt = [&](int px, int py) -> TColor {
+        const uchar* line = img->constScanLine(py);
+        if (bgr24) return RGB(line[3 * px + 2], line[3 * px + 1], line[3 * px]);
+        if (rgb32) {
+            const QRgb v = reinterpret_cast<const QRgb*>(line)[px];
+            return RGB(qRed(v), qGreen(v), qBlue(v));
+        }
+        return vcl::FromQColor(img->pixelColor(px, py));
+    };
+    auto setFill = [&](int px, int py) {
+        uchar* line = img->scanLine(py);
+        if (bgr24) {
+            line[3 * px] = uchar(GetBValue(fill));
+            line[3 * px + 1] = uchar(GetGValue(fill));
+            line[3 * px + 2] = uchar(GetRValue(fill));
+        } else if (rgb32) {
+            reinterpret_cast<QRgb*>(line)[px] = qRgb(GetRValue(fill), GetGValue(fill), GetBValue(fill));
+        } else {
+            img->setPixelColor(px, py, vcl::ToQColor(fill));
+        }
+    };
+    // Filled pixels take the brush colour, which ends the fill: no visited set is needed.
+    auto fillable = [&](int px, int py) {
+        const TColor v = colourAt(px, py);
+        if (v == fill) return false;
+        return style == fsBorder ? v != border : v == border;
+    };
+    const int w = img->width(), h = img->height();
+    std::vector<TPoint> seeds{TPoint(x, y)};
+    while (!seeds.empty()) {
+        const TPoint s = seeds.back();
+        seeds.pop_back();
+        if (!fillable(s.x, s.y)) continue;
+        int left = s.x, right = s.x;
+        while (left > 0 && fillable(left - 1, s.y)) --left;
+        while (right < w - 1 && fillable(right + 1, s.y)) ++right;
+        for (int px = left; px <= right; ++px) setFill(px, s.y);
+        for (int ny : {s.y - 1, s.y + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            bool inRun = false;
+            for (int px = left; px <= right; ++px) {
+                const bool f = fillable(px, ny);
+                if (f && !inRun) seeds.push_back(TPoint(px, ny));
+                inRun = f;
+            }
+        }
+    }
+    if (OnChange) OnChange();
 }
 
 void TCanvas::FillRect(const TRect& r)
@@ -290,6 +409,14 @@ void TCanvas::TextOut(int x, int y, const String& text)
             // Rotated about the text's top-left corner, counter-clockwise; no background.
             p.translate(x, y);
             p.rotate(-escapement / 10.0);
+            if (font_->Quality() == fqNonAntialiased) {
+                // Qt smooths large glyphs at oblique angles whatever the hints say; their
+                // outlines filled on whole pixels are not smoothed.
+                QPainterPath outline;
+                outline.addText(0, fm.ascent(), p.font(), t);
+                p.fillPath(outline, vcl::ToQColor(font_->Color()));
+                return;
+            }
             p.setPen(vcl::ToQColor(font_->Color()));
             p.drawText(0, fm.ascent(), t);
             return;
@@ -366,11 +493,28 @@ void TCanvas::StretchDraw(const TRect& r, const TGraphic* g)
     Paint([&](QPainter& p) { p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), src); });
 }
 
+namespace {
+// The pixels a rectangle covers, and whether it runs backwards along x or y. A reversed span
+// from a to b (b < a) covers b + 1 … a.
+QRect CoveredPixels(const TRect& r, bool& backX, bool& backY)
+{
+    backX = r.Right < r.Left;
+    backY = r.Bottom < r.Top;
+    const int x = backX ? r.Right + 1 : r.Left;
+    const int y = backY ? r.Bottom + 1 : r.Top;
+    return QRect(x, y, std::abs(r.Right - r.Left), std::abs(r.Bottom - r.Top));
+}
+} // namespace
+
 void TCanvas::CopyRect(const TRect& dest, const TCanvas* src, const TRect& source)
 {
     if (!src || !src->Image()) return;
-    QImage copy = src->Image()->copy(QRect(source.Left, source.Top, source.Width(), source.Height()));
-    Paint([&](QPainter& p) { p.drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), copy); });
+    bool srcBackX = false, srcBackY = false, dstBackX = false, dstBackY = false;
+    const QRect from = CoveredPixels(source, srcBackX, srcBackY);
+    const QRect to = CoveredPixels(dest, dstBackX, dstBackY);
+    if (from.isEmpty() || to.isEmpty()) return;
+    QImage copy = src->Image()->copy(from).mirrored(srcBackX != dstBackX, srcBackY != dstBackY);
+    Paint([&](QPainter& p) { p.drawImage(to, copy); });
 }
 
 // ---- TBitmap -----------------------------------------------------------------------------
@@ -382,6 +526,17 @@ TBitmap::TBitmap() : canvas_(new TCanvas)
 }
 
 TBitmap::~TBitmap() = default;
+
+namespace {
+// A bitmap counts 96 dots per inch, like the class library's screen, so that point sizes give
+// the same pixels on every machine.
+void At96Dpi(QImage& img)
+{
+    if (img.isNull()) return;
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+}
+}
 
 QImage::Format TBitmap::QtFormat(TPixelFormat f)
 {
@@ -396,6 +551,7 @@ void TBitmap::SetSize(int w, int h)
     QImage next;
     if (w > 0 && h > 0) {
         next = QImage(w, h, QtFormat(format_));
+        At96Dpi(next);
         next.fill(Qt::white);
         if (!image_.isNull()) {
             QPainter p(&next);
@@ -410,6 +566,7 @@ void TBitmap::SetPixelFormat(TPixelFormat f)
 {
     format_ = f;
     if (!image_.isNull() && image_.format() != QtFormat(f)) image_ = image_.convertToFormat(QtFormat(f));
+    At96Dpi(image_);
     Changed();
 }
 
@@ -434,6 +591,7 @@ void TBitmap::Assign(const TGraphic* other)
 void TBitmap::SetQImage(const QImage& img)
 {
     image_ = img.isNull() ? QImage() : img.convertToFormat(QtFormat(format_));
+    At96Dpi(image_);
     Changed();
 }
 

@@ -49,6 +49,9 @@ enum TFontPitch { fpDefault, fpVariable, fpFixed };
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode { pmCopy, pmNot, pmXor, pmNotXor };
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TFillStyle { fsSurface, fsBorder };
+// fqNonAntialiased draws glyphs of the font colour only; the others leave the smoothing to Qt.
+enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural };
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
 class TGraphicsObject : public TObject {
@@ -83,6 +86,8 @@ public:
     void SetOrientation(int tenthsOfDegree) { orientation_ = tenthsOfDegree; Changed(); }
     int Charset() const { return charset_; }
     void SetCharset(int c) { charset_ = c; }
+    TFontQuality Quality() const { return quality_; }
+    void SetQuality(TFontQuality q) { quality_ = q; Changed(); }
     void Assign(const TFont* other);
     QFont ToQFont() const;
     void FromQFont(const QFont& f);
@@ -96,6 +101,7 @@ private:
     TColor color_ = clWindowText;
     TFontPitch pitch_ = fpDefault;
     int charset_ = 1;
+    TFontQuality quality_ = fqDefault;
 };
 
 class TPen : public TGraphicsObject {
@@ -108,13 +114,22 @@ public:
     void SetStyle(TPenStyle s) { style_ = s; Changed(); }
     TPenMode Mode() const { return mode_; }
     void SetMode(TPenMode m) { mode_ = m; Changed(); }
-    void Assign(const TPen* o) { color_ = o->color_; width_ = o->width_; style_ = o->style_; mode_ = o->mode_; Changed(); }
+    // Wide lines end and join round, as the class library's wide pens do; off, Qt's square ends
+    // and bevelled joins stay.
+    bool RoundEnds() const { return roundEnds_; }
+    void SetRoundEnds(bool on) { roundEnds_ = on; Changed(); }
+    void Assign(const TPen* o)
+    {
+        color_ = o->color_; width_ = o->width_; style_ = o->style_; mode_ = o->mode_; roundEnds_ = o->roundEnds_;
+        Changed();
+    }
 
 private:
     TColor color_ = clBlack;
     int width_ = 1;
     TPenStyle style_ = psSolid;
     TPenMode mode_ = pmCopy;
+    bool roundEnds_ = false;
 };
 
 class TBrush : public TGraphicsObject {
@@ -153,6 +168,12 @@ public:
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void Ellipse(int x1, int y1, int x2, int y2);
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+    // The arc of the ellipse in the box, counter-clockwise as seen on the page from the ray
+    // towards (x3, y3) to the ray towards (x4, y4); equal rays draw the whole ellipse.
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    // fsBorder: the brush fills the 4-connected area around (x, y) up to pixels of colour c;
+    // fsSurface: the area of pixels of colour c. Pixels of the brush colour end the fill too.
+    void FloodFill(int x, int y, TColor c, TFillStyle style);
     void FillRect(const TRect& r);
     void FrameRect(const TRect& r);
     void TextOut(int x, int y, const String& text);
@@ -163,6 +184,9 @@ public:
     void SetPixels(int x, int y, TColor c);
     void Draw(int x, int y, const TGraphic* g);
     void StretchDraw(const TRect& r, const TGraphic* g);
+    // Copies the source rectangle of src, stretched, onto dest. A rectangle whose right (bottom)
+    // edge stands left of (above) its left (top) edge runs backwards from its left (top) corner,
+    // that corner's pixel included: reversed corners mirror the picture pixel for pixel.
     void CopyRect(const TRect& dest, const TCanvas* src, const TRect& source);
 
     // Binding to a surface (used by TBitmap, TImage, TPrinter, controls).
