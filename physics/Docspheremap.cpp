@@ -153,7 +153,8 @@ std::string VqConvertEquidistantCylindricalMap::Name() const { return "Equidista
 long double VqConvertEquidistantCylindricalMap::MaxAngle() const { return 180.0L; }
 
 // ---------------------------------------------------------------------------------------------
-// Stereographic: radius S(theta) / S(cone) of the half image; the centre is at (n + 1) / 2.
+// Stereographic: radius S(theta) / S(cone) of the half image, centred like the other maps at
+// (n - 1) / 2, so that the cone angle falls on all four edges.
 
 VqConvertStereographicMap::VqConvertStereographicMap(long double coneAngle_deg)
     : coneAngle(coneAngle_deg) {}
@@ -168,7 +169,7 @@ bool VqConvertStereographicMap::AngleToPixel(long double& px, long double& py, i
     const long double rho = StereographicRadius(PolarAngle(z)) /
                             StereographicRadius(coneAngle * kDegree);
     const long double phi = SafeAtan2(y, x);
-    const long double half = (nx + 1) / 2.0L;
+    const long double half = (nx - 1) / 2.0L;
     px = half + half * rho * std::cos(phi);
     py = half + half * rho * std::sin(phi);
     return InImage(px, py, nx, ny);
@@ -190,7 +191,7 @@ bool VqConvertStereographicMap::AngleToPixelInRange(long double& px, long double
 bool VqConvertStereographicMap::PixelToDirection(long double& x, long double& y, long double& z,
                                                  long double& w, long double p, long double q,
                                                  int32_t nCols, int32_t) const {
-    const long double half = (nCols + 1) / 2.0L;
+    const long double half = (nCols - 1) / 2.0L;
     const long double c = coneAngle * kDegree;
     const long double R = 2.0L * std::sin(c) / (std::cos(c) + 1.0L);
     const long double u = (p - half) / half * R;
@@ -201,7 +202,9 @@ bool VqConvertStereographicMap::PixelToDirection(long double& x, long double& y,
     x = std::sin(theta) * std::cos(phi);
     y = std::sin(theta) * std::sin(phi);
     z = std::cos(theta);
-    w = 16.0L / ((s2 + 4.0L) * (s2 + 4.0L));
+    // Solid angle of the pixel: the plane's area element R / half squared, mapped to the sphere.
+    const long double side = R / half;
+    w = 16.0L / ((s2 + 4.0L) * (s2 + 4.0L)) * side * side;
     return true;
 }
 
@@ -246,7 +249,8 @@ bool VqConvertOrthographicMap::PixelToDirection(long double& x, long double& y, 
     const long double t = 1.0L - x * x - y * y;
     if (t > 0.0L) {
         z = std::sqrt(t);
-        w = z;
+        // Solid angle of the pixel: its area 1 / half squared over the projected z.
+        w = 1.0L / (z * half * half);
         return true;
     }
     x = y = z = w = 0.0L;
@@ -305,7 +309,8 @@ bool VqConvertGnomonicMap::PixelToDirection(long double& x, long double& y, long
     x = v.X() / L;
     y = v.Y() / L;
     z = v.Z() / L;
-    w = 1.0L / (L * L + 1.0L);
+    // Solid angle of the unit pixel at distance L, tilted by D / L against the ray.
+    w = D / (L * L * L);
     return true;
 }
 

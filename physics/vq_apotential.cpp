@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "vq_lib/vq_lib_read_memory.h"
 #include "vq_lib/vq_lib_xml.h"
 
 VqAPotential::VqAPotential() : ready(false) {}
@@ -54,22 +55,26 @@ void VqAPotential::ExchangeLogPotential(VqBarnXml& xml, const std::string& rootN
         }
         xml.CloseRack("data");
     } else {
-        r.clear();
-        lnR.clear();
-        V.clear();
+        // Read into curves of their own: a damaged file leaves this one as it was.
+        std::vector<long double> readR, readLnR, readV;
         if (xml.OpenRack("data")) {
             while (xml.OpenRack("i")) {
                 long double ri = 0.0L, lnRi = 0.0L, Vi = 0.0L;
-                xml.ExchangeLongDouble("r", ri, 0.0L);
-                xml.ExchangeLongDouble("ln_r", lnRi, 0.0L);
-                xml.ExchangeLongDouble("V", Vi, 0.0L);
+                ExchangeFiniteLongDouble(xml, "r", ri, 0.0L);
+                ExchangeFiniteLongDouble(xml, "ln_r", lnRi, 0.0L);
+                ExchangeFiniteLongDouble(xml, "V", Vi, 0.0L);
                 xml.CloseRack("i");
-                r.push_back(ri);
-                lnR.push_back(lnRi);
-                V.push_back(Vi);
+                GuardReadMemory([&] {
+                    readR.push_back(ri);
+                    readLnR.push_back(lnRi);
+                    readV.push_back(Vi);
+                });
             }
             xml.CloseRack("data");
         }
+        r.swap(readR);
+        lnR.swap(readLnR);
+        V.swap(readV);
     }
     xml.CloseRack(rootName);
 }

@@ -96,9 +96,9 @@ void VqAtomPosition::ExchangeContent(VqBarnXml& xml)
     xml.ExchangeString("atom", atom, "");
     xml.ExchangeLongDouble("valency", valency, 0);
     LDoubleMatrix p = GetPositionAngstrom();
-    xml.ExchangeLongDouble("x", p.X(), 0);
-    xml.ExchangeLongDouble("y", p.Y(), 0);
-    xml.ExchangeLongDouble("z", p.Z(), 0);
+    ExchangeFiniteLongDouble(xml, "x", p.X(), 0);
+    ExchangeFiniteLongDouble(xml, "y", p.Y(), 0);
+    ExchangeFiniteLongDouble(xml, "z", p.Z(), 0);
     if (!xml.IsWriteMode()) SetPositionAngstrom(p);
 }
 
@@ -148,6 +148,27 @@ void VqAtomCluster::ExchangeContent(VqBarnXml& xml)
 
 void ResizeClusterList(VqDocCluster& list, int n) { list.resize(n < 0 ? 0 : n); }
 
+namespace {
+
+// A list read in full replaces the document's, also when a check fails: such a cluster is a
+// legitimate (if unusual) structure, and the check's message is then thrown for the form to
+// show. A cluster without atoms is refused and the old list kept.
+void TakeCheckedClusters(VqDocCluster& list, VqDocCluster& loaded)
+{
+    for (const VqAtomCluster& cluster : loaded)
+        if (cluster.empty()) throw std::logic_error("Cluster has no atom");
+    try {
+        CheckClusterList(loaded);
+    } catch (const std::logic_error&) {
+        for (VqAtomCluster& cluster : loaded) cluster.SortByDistance();
+        list.swap(loaded);
+        throw;
+    }
+    list.swap(loaded);
+}
+
+}  // namespace
+
 bool ExchangeClusterList(VqDocCluster& list, VqBarnXml& xml)
 {
     if (xml.IsWriteMode()) {
@@ -173,8 +194,7 @@ bool ExchangeClusterList(VqDocCluster& list, VqBarnXml& xml)
     xml.CloseRack("list_structure");
     xml.CloseRack("data");
     xml.CloseRack(kClusterRoot);
-    CheckClusterList(loaded);
-    list.swap(loaded);
+    TakeCheckedClusters(list, loaded);
     return true;
 }
 
@@ -201,9 +221,11 @@ bool ReadXyzStructure(VqAtomCluster& cluster, const std::string& fileName)
         atom.atom = words[0];
         atom.valency = 0;
         LDoubleMatrix p(3);
-        p.SetX(StringToLongDouble(words[1]));
-        p.SetY(StringToLongDouble(words[2]));
-        p.SetZ(StringToLongDouble(words[3]));
+        const char* const axes[3] = {"x", "y", "z"};
+        for (int k = 0; k < 3; ++k) {
+            p[k] = StringToLongDouble(words[static_cast<size_t>(k) + 1]);
+            RequireFinite(p[k], axes[k]);
+        }
         atom.SetPositionAngstrom(p);
         cluster.push_back(atom);
     }
@@ -215,8 +237,7 @@ bool LoadClusterListXyz(VqDocCluster& list, const std::string& fileName)
     VqDocCluster loaded;
     ResizeClusterList(loaded, 1);
     const bool result = ReadXyzStructure(loaded[0], fileName);
-    CheckClusterList(loaded);
-    list.swap(loaded);
+    TakeCheckedClusters(list, loaded);
     return result;
 }
 

@@ -48,14 +48,16 @@ using VqDocCluster = std::vector<VqAtomCluster>;
 void ResizeClusterList(VqDocCluster& list, int n);
 
 // The ".xml_cl" body under the root "vq_crystal_structure_data". Reading returns false and
-// changes nothing when the root or the cluster list is missing; it replaces the list only when
-// every cluster has been read and has passed CheckClusterList.
+// changes nothing when the root or the cluster list is missing; a file that fails to read
+// changes nothing either. A list read in full replaces the list, sorted by distance; when a
+// cluster then fails CheckClusterList, the check's message is thrown after the replacement.
 bool ExchangeClusterList(VqDocCluster& list, VqBarnXml& xml);
 
 // Replaces the cluster by the atoms of an XYZ file (count line, comment line, "name x y z" lines
 // in angstrom); at most 1023 characters of a line are seen. Does not check the cluster.
 bool ReadXyzStructure(VqAtomCluster& cluster, const std::string& fileName);
-// The list becomes one cluster read from the XYZ file and checked; unchanged on failure.
+// The list becomes one cluster read from the XYZ file, sorted and checked; unchanged when the
+// file cannot be read; replaced, and then the message thrown, when the check fails.
 bool LoadClusterListXyz(VqDocCluster& list, const std::string& fileName);
 
 // Sorts the cluster by distance, then checks the emitter at the origin and the 0.5 A minimum

@@ -199,8 +199,9 @@ void VqCalculateScattering::TruncateByMinPhaseShift(long double minDeg)
     if (minDeg == 0.0L) return;
     int top = 0;
     for (int i = static_cast<int>(P.size()) - 1; i >= 0; --i) {
+        // δ in (-90°, 90°]; a wave scatters with strength 2|sin δ|, so its size is |δ|.
         const long double d = std::arg(S.at(i)) * 180.0L / (2.0L * kPi);
-        if (d >= minDeg) {
+        if (std::fabs(d) >= minDeg) {
             top = i;
             break;
         }
@@ -219,9 +220,14 @@ void VqCalculateScattering::TruncateByMinPhaseShift(long double minDeg)
 void VqCalculateScattering::DecimateRadialData(int n)
 {
     if (n <= 1) return;
+    // The last point is always kept: it is the outer radius of the solution, which the fast
+    // multiple-scattering method takes as its cylinder radius.
     auto thin = [n](std::vector<long double>& v) {
+        if (v.empty()) return;
+        const size_t last = v.size() - 1;
         size_t k = 0;
         for (size_t j = 0; j < v.size(); j += static_cast<size_t>(n)) v[k++] = v[j];
+        if (last % static_cast<size_t>(n) != 0) v[k++] = v[last];
         v.resize(k);
     };
     thin(LnX);

@@ -1,18 +1,22 @@
 // Coefficient tables over (l, m) and the spherical-harmonic evaluation.  The normalisation
-// factors N(l, m) live in one process-wide table that grows to the largest L asked for; a
-// shared lock lets any number of threads read it while a rebuild for a larger L waits for them.
+// factors N(l, m) live in process-wide tables that only grow: a larger L builds a new table
+// (whose first factors equal the old ones) and publishes it through an atomic pointer, so
+// readers take no lock; the tables are kept until the process ends.
 #include "physics/vq_coeff_sh.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <shared_mutex>
 #include <stdexcept>
 #include <vector>
 
 #include "vq_lib/vq_lib_binary_data_to_text.h"
+#include "vq_lib/vq_lib_read_memory.h"
 #include "vq_lib/vq_lib_xml.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -152,18 +156,25 @@ bool VqLComplexCoeffSH::Exchange(VqBarnXml& doc, const std::string& name,
 
     int32_t L = 0;
     doc.ExchangeLong("Size_l", L, 0);
-    SetSizeL(L);
+    if (L < 0) throw std::logic_error("Error");
+    // The coefficients are taken from the file first; the table is sized only for what the file
+    // holds, so a large Size_l over a few values never takes memory.
+    std::vector<value_type> values;
     std::string text;
+    bool damaged = false;
     if (doc.OpenRack("Value")) {
-        for (int32_t l = 0; l < Size_l; ++l) {
-            doc.OpenRack("l");
+        for (int32_t l = 0; l < L; ++l) {
+            // A missing "l" or "m" fails with the container's tag-name error.
+            if (!doc.OpenRack("l")) doc.CloseRack("m");
             for (int32_t m = -l; m <= l; ++m) {
-                doc.OpenRack("m");
+                if (!doc.OpenRack("m")) doc.CloseRack("m");
                 long double re = 0.0L;
                 long double im = 0.0L;
                 doc.ExchangeLongDouble("r", re, 0.0L);
                 doc.ExchangeLongDouble("i", im, 0.0L);
-                At(l, m) = value_type(re, im);
+                RequireFinite(re, name);
+                RequireFinite(im, name);
+                values.emplace_back(re, im);
                 doc.CloseRack("m");
             }
             doc.CloseRack("l");
@@ -173,18 +184,32 @@ bool VqLComplexCoeffSH::Exchange(VqBarnXml& doc, const std::string& name,
         std::vector<unsigned char> bytes;
         uint32_t count = 0;
         VqBinaryDataToText().Decode(text, bytes, count, true);
-        const std::size_t expected = 16 * ElementCount(Size_l);
-        if (count != expected) {
-            SetSizeL(1);
-            doc.CloseRack(name);
-            return false;
+        if (count % 16 != 0 || count / 16 != ElementCount(L)) {
+            damaged = true;
+        } else {
+            values.reserve(ElementCount(L));
+            for (std::size_t i = 0; i < ElementCount(L); ++i) {
+                double parts[2];
+                std::memcpy(parts, bytes.data() + 16 * i, 16);
+                RequireFinite(parts[0], name);
+                RequireFinite(parts[1], name);
+                values.emplace_back(parts[0], parts[1]);
+            }
         }
-        for (std::size_t i = 0; i < ElementCount(Size_l); ++i) {
-            double parts[2];
-            std::memcpy(parts, bytes.data() + 16 * i, 16);
-            data[i] = value_type(parts[0], parts[1]);
-        }
+    } else {
+        // Sizes only: zero coefficients, but never more of them than the block has characters,
+        // so that a few bytes never declare gigabytes.
+        damaged = ElementCount(L) > doc.GetContentSize();
+        if (!damaged) values.assign(ElementCount(L), value_type(0.0L, 0.0L));
     }
+    if (damaged) {
+        // Other coefficients than Size_l announces: one zero coefficient, and false.
+        SetSizeL(1);
+        doc.CloseRack(name);
+        return false;
+    }
+    TakeReadMemory(values.size() * sizeof(value_type), [&] { SetSizeL(L); });
+    std::copy(values.begin(), values.end(), data);
     doc.CloseRack(name);
     return true;
 }
@@ -234,14 +259,31 @@ void VqLongCoeffSH::Clear() { Fill(0); }
 
 namespace {
 
-std::shared_mutex& NormalizationMutex() {
-    static std::shared_mutex mutex;
+std::mutex& NormalizationMutex() {
+    static std::mutex mutex;
     return mutex;
 }
 
-VqLDoubleCoeffSH& LegendreNormalization() {
-    static VqLDoubleCoeffSH table;
-    return table;
+std::atomic<const VqLDoubleCoeffSH*>& CurrentNormalization() {
+    static std::atomic<const VqLDoubleCoeffSH*> current{nullptr};
+    return current;
+}
+
+void BuildNormalization(VqLDoubleCoeffSH& N, int32_t L);
+
+// A table of at least L factors; readers of an older table keep it valid.
+const VqLDoubleCoeffSH& LegendreNormalization(int32_t L) {
+    const VqLDoubleCoeffSH* t = CurrentNormalization().load(std::memory_order_acquire);
+    if (t && t->GetSizeL() >= L) return *t;
+    std::lock_guard<std::mutex> lock(NormalizationMutex());
+    static std::vector<std::unique_ptr<VqLDoubleCoeffSH>> tables;
+    t = CurrentNormalization().load(std::memory_order_acquire);
+    if (t && t->GetSizeL() >= L) return *t;
+    auto table = std::make_unique<VqLDoubleCoeffSH>();
+    BuildNormalization(*table, L);
+    tables.push_back(std::move(table));
+    CurrentNormalization().store(tables.back().get(), std::memory_order_release);
+    return *tables.back();
 }
 
 void BuildNormalization(VqLDoubleCoeffSH& N, int32_t L) {
@@ -291,20 +333,9 @@ void AssociatedLegendre(VqLDoubleCoeffSH& table, int32_t L, long double theta) {
 }
 
 void NormalizedLegendre(VqLDoubleCoeffSH& out, int32_t L, long double theta) {
-    // P does not depend on the table, so the lock is taken once, for the look-up and the product
-    // only.  The table only grows, and its first L^2 factors never change.
+    // The tables only grow, and their first L^2 factors never change.
     AssociatedLegendre(out, L, theta);
-    std::shared_mutex& mutex = NormalizationMutex();
-    VqLDoubleCoeffSH& N = LegendreNormalization();
-    std::shared_lock<std::shared_mutex> read(mutex);
-    if (N.GetSizeL() < L) {
-        read.unlock();
-        {
-            std::unique_lock<std::shared_mutex> write(mutex);
-            if (N.GetSizeL() < L) BuildNormalization(N, L);
-        }
-        read.lock();
-    }
+    const VqLDoubleCoeffSH& N = LegendreNormalization(L);
     const long double* n = N.GetData();
     long double* p = out.GetData();
     const std::size_t count = ElementCount(out.GetSizeL());

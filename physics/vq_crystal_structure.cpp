@@ -222,16 +222,17 @@ bool VqCrystalStructure::Exchange(VqBarnXml& xml, const std::string& element)
     Require(xml, xml.ExchangeString("name", name, ""));
 
     RequireRack(xml, "unitcell_length");
-    for (int i = 0; i < 3; ++i) Require(xml, xml.ExchangeLongDouble(kIndexNames[i], length[i], 0));
+    for (int i = 0; i < 3; ++i)
+        Require(xml, ExchangeFiniteLongDouble(xml, kIndexNames[i], length[i], 0));
     xml.CloseRack("unitcell_length");
 
     RequireRack(xml, "unitcell_vector");
     for (int i = 0; i < 3; ++i) {
         RequireRack(xml, kIndexNames[i]);
         LDoubleMatrix& d = direction[i];
-        Require(xml, xml.ExchangeLongDouble("x", d.X(), 0));
-        Require(xml, xml.ExchangeLongDouble("y", d.Y(), 0));
-        Require(xml, xml.ExchangeLongDouble("z", d.Z(), 0));
+        Require(xml, ExchangeFiniteLongDouble(xml, "x", d.X(), 0));
+        Require(xml, ExchangeFiniteLongDouble(xml, "y", d.Y(), 0));
+        Require(xml, ExchangeFiniteLongDouble(xml, "z", d.Z(), 0));
         xml.CloseRack(kIndexNames[i]);
     }
     xml.CloseRack("unitcell_vector");
@@ -256,6 +257,9 @@ bool VqCrystalStructure::Exchange(VqBarnXml& xml, const std::string& element)
             atoms.push_back(atom);
         }
         BuildSites();
+        // The positions are formulas of the file: one that gives no number is refused too.
+        for (const VqAtomAttr& atom : atoms)
+            for (int i = 0; i < 3; ++i) RequireFinite(atom.position[i], "position");
     }
     xml.CloseRack("atomlist");
 
@@ -368,6 +372,8 @@ void VqCreateCrystalStructure::SaveFile(const std::string& fileName)
 
 bool VqCreateCrystalStructure::LoadFile(const std::string& fileName)
 {
-    VqBarnFile file(fileName, "r", kCatalogueRoot, "This is not crystal file for zorv");
-    return Exchange(file, kCatalogueRoot);
+    return GuardReadMemory([&] {
+        VqBarnFile file(fileName, "r", kCatalogueRoot, "This is not crystal file for zorv");
+        return Exchange(file, kCatalogueRoot);
+    });
 }

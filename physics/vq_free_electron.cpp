@@ -178,23 +178,34 @@ VqFreeElectron::Complex VqFreeElectron::FarFieldAmplitude(const VqLComplexCoeffS
     // Y must cover every l of CoeffPlus; it is checked once instead of per element.
     const int32_t L = CoeffPlus.GetSizeL();
     if (L > Y.GetSizeL()) throw std::logic_error("Illegal l value");
+    // In real arithmetic, with the products and sums of the complex operators in their order
+    // (re = ac - bd, im = ad + bc), so the bits are those of the complex form for finite values.
     const Complex* c = CoeffPlus.GetData();
     const Complex* y = Y.GetData();
-    Complex F(0.0L, 0.0L);
+    long double Fr = 0.0L, Fi = 0.0L;
     for (int32_t i = 0, l = 0; l < L; ++l) {
-        Complex sum(0.0L, 0.0L);
-        for (int32_t m = -l; m <= l; ++m, ++i) sum += c[i] * y[i];
-        F += PowerOfMinusI(l + 1) * sum;
+        long double sr = 0.0L, si = 0.0L;
+        for (int32_t m = -l; m <= l; ++m, ++i) {
+            const long double a = c[i].real(), b = c[i].imag();
+            const long double e = y[i].real(), f = y[i].imag();
+            sr += a * e - b * f;
+            si += a * f + b * e;
+        }
+        const Complex q = PowerOfMinusI(l + 1);
+        const long double qr = q.real(), qi = q.imag();
+        Fr += qr * sr - qi * si;
+        Fi += qr * si + qi * sr;
     }
-    return F * Complex(std::cos(k * p), -std::sin(k * p));
+    return Complex(Fr, Fi) * Complex(std::cos(k * p), -std::sin(k * p));
 }
 
 std::complex<long double> ApplyDebyeWaller(const std::complex<long double>& amplitude,
                                            const VqFreeElectron& wave, long double sigma,
                                            long double k, long double p) {
+    if (!(sigma > 0.0L)) return amplitude;  // no temperature: no square root either
     const LDoubleMatrix& P = wave.Position;
     const long double d = std::sqrt(P.X() * P.X() + P.Y() * P.Y() + P.Z() * P.Z());
-    if (sigma > 0.0L && d > 0.0L) {
+    if (d > 0.0L) {
         const long double sk = sigma * k;
         return amplitude * std::exp(-(sk * sk) * (1.0L - p / d));
     }

@@ -92,6 +92,8 @@ public:
                                                             long double phi) = 0;
     virtual long double GetWaveNumber() = 0;
     virtual long double GetKineticEnergy() = 0;
+    // True when ValueAtSphericalPoint may be called from several threads at once.
+    virtual bool ConcurrentValues() const { return false; }
 };
 
 // Borrows a wave set; the set outlives every use of the adapter.
@@ -104,6 +106,8 @@ public:
                                                     long double phi) override;
     long double GetWaveNumber() override;
     long double GetKineticEnergy() override;
+    // The set is only read, and its scratch tables are per thread.
+    bool ConcurrentValues() const override { return true; }
 
 private:
     VqVectorFreeElectron* set;

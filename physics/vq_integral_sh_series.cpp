@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "physics/vq_free_electron.h"
 #include "physics/vq_spherical_bessel.h"
+#include "physics/vq_worker_pool.h"
 
 namespace {
 
@@ -22,18 +26,22 @@ using Complex = std::complex<long double>;
 
 VqIntegralShSeriesParam::VqIntegralShSeriesParam() : L(15), G(8), rebuildNeeded(true), k(0.0L) {}
 
-void VqIntegralShSeriesParam::Rebuild() {
-    groupArguments.clear();
-    groupRadii.clear();
-    besselValues.clear();
-    k = 0.0L;
-    const int32_t groups = GroupCount();
-    groupArguments.assign(groups, 0.0L);
-    besselValues.assign(L, 0.0L);
+namespace {
+
+struct GroupSearch {
+    std::vector<long double> arguments;
+    std::vector<long double> besselValues;
+};
+
+// Each group takes the argument at which the product of its j_l is largest.
+GroupSearch SearchGroupArguments(int32_t L, int32_t G) {
+    const int32_t groups = (L + G - 1) / G;
+    GroupSearch found;
+    found.arguments.assign(groups, 0.0L);
+    found.besselValues.assign(L, 0.0L);
     std::vector<long double> best(groups, 0.0L);
     VqSphericalBessel bessel;
     std::vector<long double> j;
-    // Each group takes the argument at which the product of its j_l is largest.
     for (long double x = 0.0L; x < 1.5L * L; x += kRadiusStep) {
         bessel.Calculate(L, x);
         bessel.GetBesselJ(j);
@@ -43,11 +51,35 @@ void VqIntegralShSeriesParam::Rebuild() {
             for (int32_t l = g * G; l < lEnd; ++l) p *= j[l];
             if (p > best[g]) {
                 best[g] = p;
-                groupArguments[g] = x;
-                for (int32_t l = g * G; l < lEnd; ++l) besselValues[l] = j[l];
+                found.arguments[g] = x;
+                for (int32_t l = g * G; l < lEnd; ++l) found.besselValues[l] = j[l];
             }
         }
     }
+    return found;
+}
+
+// The search depends on L and G only; every expansion of a run asks for the same few, so each
+// is made once (it would otherwise be the one serial step of every expansion).
+const GroupSearch& CachedGroupArguments(int32_t L, int32_t G) {
+    static std::mutex mutex;
+    static std::map<std::pair<int32_t, int32_t>, GroupSearch> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find({L, G});
+    if (it == cache.end()) it = cache.emplace(std::make_pair(L, G), SearchGroupArguments(L, G)).first;
+    return it->second;  // map nodes stay where they are
+}
+
+}  // namespace
+
+void VqIntegralShSeriesParam::Rebuild() {
+    groupArguments.clear();
+    groupRadii.clear();
+    besselValues.clear();
+    k = 0.0L;
+    const GroupSearch& found = CachedGroupArguments(L, G);
+    groupArguments = found.arguments;
+    besselValues = found.besselValues;
     lIndex.SetSizeL(L);
     mIndex.SetSizeL(L);
     for (int32_t l = 0; l < L; ++l)
@@ -124,44 +156,60 @@ void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
     std::vector<std::pair<int32_t, int32_t>> pairs;
     MakeSampleGrid(level, fractions, pairs);
 
+    // The three loops below run on the worker pool: every index writes only its own results and
+    // keeps its own order of operations, so the sums are the same for any thread count.
     const std::size_t nf = fractions.size();
     const int32_t size = L * L;
     std::vector<long double> theta(nf), phi(nf);
     std::vector<long double> A(nf * size);
     std::vector<Complex> B(nf * size);
-    VqLDoubleCoeffSH legendre;
-    VqLComplexCoeffSH azimuthal;
-    for (std::size_t i = 0; i < nf; ++i) {
-        theta[i] = kPi * fractions[i];
-        phi[i] = 2.0L * kPi * fractions[i];
-        const long double s = std::sin(theta[i]);
-        NormalizedLegendre(legendre, L, theta[i]);
-        AzimuthalHarmonics(azimuthal, L, phi[i]);
-        for (int32_t pos = 0; pos < size; ++pos) {
-            const int32_t l = param->lIndex.GetData()[pos];
-            const int32_t m = param->mIndex.GetData()[pos];
-            A[i * size + pos] = s * legendre.GetData()[pos];
-            B[i * size + pos] = azimuthal.At(l, -m);
+    const int32_t* lIndex = param->lIndex.GetData();
+    const int32_t* mIndex = param->mIndex.GetData();
+    ParallelRanges(static_cast<int64_t>(nf), 4, [&](int64_t begin, int64_t end) {
+        VqLDoubleCoeffSH legendre;
+        VqLComplexCoeffSH azimuthal;
+        for (std::size_t i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
+            theta[i] = kPi * fractions[i];
+            phi[i] = 2.0L * kPi * fractions[i];
+            const long double s = std::sin(theta[i]);
+            NormalizedLegendre(legendre, L, theta[i]);
+            AzimuthalHarmonics(azimuthal, L, phi[i]);
+            for (int32_t pos = 0; pos < size; ++pos) {
+                const int32_t l = lIndex[pos];
+                const int32_t m = mIndex[pos];
+                A[i * size + pos] = s * legendre.GetData()[pos];
+                B[i * size + pos] = azimuthal.At(l, -m);
+            }
         }
-    }
+    });
 
     // One wave evaluation per (direction, group) serves every l of the group.
     const int32_t groups = param->GroupCount();
     std::vector<Complex> v(pairs.size() * groups);
-    for (std::size_t p = 0; p < pairs.size(); ++p)
-        for (int32_t g = 0; g < groups; ++g)
-            v[p * groups + g] = wave->ValueAtSphericalPoint(
+    auto sample = [&](int64_t begin, int64_t end) {
+        for (int64_t q = begin; q < end; ++q) {
+            const std::size_t p = static_cast<std::size_t>(q / groups);
+            const int32_t g = static_cast<int32_t>(q % groups);
+            v[static_cast<std::size_t>(q)] = wave->ValueAtSphericalPoint(
                 param->groupRadii[g], theta[pairs[p].first], phi[pairs[p].second]);
+        }
+    };
+    if (wave->ConcurrentValues())
+        ParallelRanges(static_cast<int64_t>(v.size()), 1, sample);
+    else
+        sample(0, static_cast<int64_t>(v.size()));
 
     Complex* sum = sums.GetData();
-    for (int32_t pos = 0; pos < size; ++pos) {
-        const int32_t g = param->GroupOf(param->lIndex.GetData()[pos]);
-        Complex add(0.0L, 0.0L);
-        for (std::size_t p = 0; p < pairs.size(); ++p)
-            add += v[p * groups + g] * B[pairs[p].second * size + pos] *
-                   A[pairs[p].first * size + pos];
-        sum[pos] += add;
-    }
+    ParallelRanges(size, 2, [&](int64_t begin, int64_t end) {
+        for (int32_t pos = static_cast<int32_t>(begin); pos < end; ++pos) {
+            const int32_t g = param->GroupOf(lIndex[pos]);
+            Complex add(0.0L, 0.0L);
+            for (std::size_t p = 0; p < pairs.size(); ++p)
+                add += v[p * groups + g] * B[pairs[p].second * size + pos] *
+                       A[pairs[p].first * size + pos];
+            sum[pos] += add;
+        }
+    });
     sampleCount += static_cast<int32_t>(pairs.size());
 
     result.Allocate(L);

@@ -4,15 +4,18 @@
 
 #include "platform/vcl/StdCtrls.h"
 
-void SetCaptionsToComboBox(TComboBox* combo, const VqLongMatrix& windows, VqPexaHost* host)
+void SetCaptionsToComboBox(TComboBox* combo, const VqLongMatrix& windows, VqPexaHost* host,
+                           bool keepSelection)
 {
     bool restore = false;
     int selected = -1;
-    try {
-        selected = host->GetSelectedWindow();
-        restore = true;
-    } catch (...) {
-        // nothing to restore
+    if (keepSelection) {
+        try {
+            selected = host->GetSelectedWindow();
+            restore = true;
+        } catch (...) {
+            // nothing to restore
+        }
     }
     combo->Items()->Clear();
     const int n = windows.GetColSize() == 0 || windows.GetRowSize() == 0 ? 0 : windows.GetVectorSize();

@@ -1,5 +1,7 @@
-// Fills a combo box with the titles of a list of host windows without changing the host's
-// selection. Item i belongs to element i: a window that cannot be selected gives an empty item.
+// Fills a combo box with the titles of a list of host windows. Item i belongs to element i: a
+// window that cannot be selected gives an empty item. With keepSelection the host's selection is
+// as it was afterwards; without it the last window of the list that could be selected stays
+// selected (the image switcher's build).
 #pragma once
 
 #include "vq_lib/vq_lib_matrix.h"
@@ -7,4 +9,5 @@
 
 class TComboBox;
 
-void SetCaptionsToComboBox(TComboBox* combo, const VqLongMatrix& windows, VqPexaHost* host);
+void SetCaptionsToComboBox(TComboBox* combo, const VqLongMatrix& windows, VqPexaHost* host,
+                           bool keepSelection = true);

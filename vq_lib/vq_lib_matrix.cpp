@@ -105,6 +105,21 @@ void CopyFrom(Fields<T> f, ConstFields<T> src)
     if (f.Data && src.Data) std::copy(src.Data, src.Data + Count64(src.ColSize, src.RowSize), f.Data);
 }
 
+// A move: the buffer changes hands, the source is left empty (0 x 0, begins 0, no buffer).
+template <class T>
+void MoveFrom(Fields<T> f, Fields<T> src) noexcept
+{
+    if (&f.Data == &src.Data) return;
+    delete[] f.Data;
+    f.RowSize = src.RowSize;
+    f.ColSize = src.ColSize;
+    f.RowBegin = src.RowBegin;
+    f.ColBegin = src.ColBegin;
+    f.Data = src.Data;
+    src.RowSize = src.ColSize = src.RowBegin = src.ColBegin = 0;
+    src.Data = nullptr;
+}
+
 template <class T>
 void CopyConstruct(Fields<T> f, ConstFields<T> src)
 {
@@ -161,6 +176,7 @@ void SetVectorSizeOf(Fields<T> f, int n)
 #define VQ_FIELDS(T) Fields<T>{RowSize, ColSize, RowBegin, ColBegin, Data}
 #define VQ_CFIELDS(T) ConstFields<T>{RowSize, ColSize, RowBegin, ColBegin, Data}
 #define VQ_OTHER_CFIELDS(T, o) ConstFields<T>{o.RowSize, o.ColSize, o.RowBegin, o.ColBegin, o.Data}
+#define VQ_OTHER_FIELDS(T, o) Fields<T>{o.RowSize, o.ColSize, o.RowBegin, o.ColBegin, o.Data}
 
 // ---------------------------------------------------------------------------------------------
 // VqFloatMatrix
@@ -205,6 +221,17 @@ LDoubleMatrix::LDoubleMatrix(int colSize, int rowSize) { Construct(VQ_FIELDS(lon
 LDoubleMatrix::LDoubleMatrix(int n) { Construct(VQ_FIELDS(long double), n < 0 ? -1 : 1, n); }
 LDoubleMatrix::LDoubleMatrix(const LDoubleMatrix& o) { CopyConstruct(VQ_FIELDS(long double), VQ_OTHER_CFIELDS(long double, o)); }
 LDoubleMatrix::~LDoubleMatrix() { delete[] Data; }
+
+LDoubleMatrix::LDoubleMatrix(LDoubleMatrix&& o) noexcept : RowSize(0), ColSize(0), RowBegin(0), ColBegin(0), Data(nullptr)
+{
+    MoveFrom(VQ_FIELDS(long double), VQ_OTHER_FIELDS(long double, o));
+}
+
+LDoubleMatrix& LDoubleMatrix::operator=(LDoubleMatrix&& o) noexcept
+{
+    MoveFrom(VQ_FIELDS(long double), VQ_OTHER_FIELDS(long double, o));
+    return *this;
+}
 
 LDoubleMatrix& LDoubleMatrix::operator=(const LDoubleMatrix& o)
 {
@@ -373,6 +400,17 @@ LComplexMatrix::LComplexMatrix(const LComplexMatrix& o)
 }
 LComplexMatrix::~LComplexMatrix() { delete[] Data; }
 
+LComplexMatrix::LComplexMatrix(LComplexMatrix&& o) noexcept : RowSize(0), ColSize(0), RowBegin(0), ColBegin(0), Data(nullptr)
+{
+    MoveFrom(VQ_FIELDS(std::complex<long double>), VQ_OTHER_FIELDS(std::complex<long double>, o));
+}
+
+LComplexMatrix& LComplexMatrix::operator=(LComplexMatrix&& o) noexcept
+{
+    MoveFrom(VQ_FIELDS(std::complex<long double>), VQ_OTHER_FIELDS(std::complex<long double>, o));
+    return *this;
+}
+
 LComplexMatrix& LComplexMatrix::operator=(const LComplexMatrix& o)
 {
     CopyFrom(VQ_FIELDS(std::complex<long double>), VQ_OTHER_CFIELDS(std::complex<long double>, o));
@@ -521,6 +559,32 @@ long double SquareNorm(const LDoubleMatrix& v)
 }
 
 long double Norm(const LDoubleMatrix& v) { return std::sqrt(SquareNorm(v)); }
+
+LDoubleMatrix UnitVector(const LDoubleMatrix& v)
+{
+    const long double n = Norm(v);
+    if (n == 0) throw std::logic_error("Vector is Zero");
+    LDoubleMatrix u(v);
+    u /= n;
+    return u;
+}
+
+LDoubleMatrix PerpendicularVector(const LDoubleMatrix& v)
+{
+    const long double x = v.X(), y = v.Y(), z = v.Z();
+    LDoubleMatrix p(v);
+    p.SetX(z - y);
+    p.SetY(x - z);
+    p.SetZ(y - x);
+    if (p.X() == 0 && p.Y() == 0 && p.Z() == 0) {
+        p.SetX(z);
+        p.SetY(z);
+        p.SetZ(-y - x);
+    }
+    return p;
+}
+
+LDoubleMatrix UnitPerpendicularVector(const LDoubleMatrix& v) { return UnitVector(PerpendicularVector(v)); }
 
 void AssignMatrix(VqFloatMatrix& dst, const LDoubleMatrix& src)
 {

@@ -65,8 +65,11 @@ public:
     LDoubleMatrix(int colSize, int rowSize);
     explicit LDoubleMatrix(int n);
     LDoubleMatrix(const LDoubleMatrix& other);
+    // A move takes the buffer and leaves the source empty, as a new matrix.
+    LDoubleMatrix(LDoubleMatrix&& other) noexcept;
     virtual ~LDoubleMatrix();
     LDoubleMatrix& operator=(const LDoubleMatrix& other);
+    LDoubleMatrix& operator=(LDoubleMatrix&& other) noexcept;
 
     void SetSize(int colSize, int rowSize);
     void SetSizeLike(const LDoubleMatrix& other);
@@ -144,8 +147,11 @@ public:
     LComplexMatrix();
     LComplexMatrix(int colSize, int rowSize);
     LComplexMatrix(const LComplexMatrix& other);
+    // A move takes the buffer and leaves the source empty, as a new matrix.
+    LComplexMatrix(LComplexMatrix&& other) noexcept;
     virtual ~LComplexMatrix();
     LComplexMatrix& operator=(const LComplexMatrix& other);
+    LComplexMatrix& operator=(LComplexMatrix&& other) noexcept;
 
     void SetSize(int colSize, int rowSize);
 
@@ -255,6 +261,12 @@ LDoubleMatrix DifferentiateRows(const LDoubleMatrix& m);
 long double SumOfSquares(const LDoubleMatrix& m);
 long double SquareNorm(const LDoubleMatrix& v);
 long double Norm(const LDoubleMatrix& v);
+// v / Norm(v); std::logic_error "Vector is Zero" for a norm of exactly 0.
+LDoubleMatrix UnitVector(const LDoubleMatrix& v);
+// (z - y, x - z, y - x) of a 3-vector, or (z, z, -y - x) when x = y = z makes that zero: a vector
+// perpendicular to v whenever v is not zero.
+LDoubleMatrix PerpendicularVector(const LDoubleMatrix& v);
+LDoubleMatrix UnitPerpendicularVector(const LDoubleMatrix& v);
 void AssignMatrix(VqFloatMatrix& dst, const LDoubleMatrix& src);
 void AssignMatrix(LDoubleMatrix& dst, const VqFloatMatrix& src);
 LDoubleMatrix ToLDoubleMatrix(const VqFloatMatrix& m);

@@ -126,10 +126,17 @@ int32_t StringToLong(const std::string& text)
     return static_cast<int32_t>(v);
 }
 
-long double StringToLongDouble(const std::string& text)
+long double StringToLongDouble(const std::string& text, VqReadPrecision precision)
 {
     long double v = 0;
-    int n = VqScanC(text.c_str(), "%Lg", &v);
+    int n;
+    if (precision == VqReadPrecision::Double) {
+        double d = 0;
+        n = VqScanC(text.c_str(), "%lg", &d);
+        v = d;
+    } else {
+        n = VqScanC(text.c_str(), "%Lg", &v);
+    }
     if (n == EOF) return 0;  // empty or blank text
     if (n != 1) throw std::logic_error("This is not double");
     return v;

@@ -23,7 +23,11 @@ std::string ReplaceFileExtension(const std::string& path, const std::string& ext
 
 int32_t StringToLong(const std::string& text);
 // Throws std::logic_error "This is not double" when the text holds no number; empty text gives 0.
-long double StringToLongDouble(const std::string& text);
+// VqReadPrecision::Double reads the number as a double ("%lg") and widens it, as the builds that
+// keep their numbers in double precision read them.
+enum class VqReadPrecision { Extended, Double };
+long double StringToLongDouble(const std::string& text,
+                               VqReadPrecision precision = VqReadPrecision::Extended);
 
 std::string LongToString(int32_t value);
 std::string LongToZeroPaddedString(int32_t value, int width);

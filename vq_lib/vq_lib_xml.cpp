@@ -110,8 +110,19 @@ void VqBarnXml::AnalyzeTags()
         pos = gt + 1;
         parse_pos_.store(pos, std::memory_order_relaxed);
     }
+    // An element left open (a cut file, a lost end tag) would read its values and those after
+    // it from the wrong places, or miss them: the whole file is refused.
+    if (cur != root_) throw std::logic_error("Illigal Tag Structure");
     current_ = root_;
     phase_.store(2);
+}
+
+size_t VqBarnXml::GetContentSize() const
+{
+    if (write_ || current_ == root_) return doc_.size();
+    const VqBarnXmlRack* rack = current_;
+    if (!rack->Closed || rack->ContentEnd <= rack->ContentStart + 1) return 0;
+    return rack->ContentEnd - rack->ContentStart - 1;
 }
 
 std::string VqBarnXml::ContentOf(const VqBarnXmlRack* rack) const
@@ -227,11 +238,27 @@ bool VqBarnXml::ExchangeDouble(const std::string& name, double& value, double de
         if (!write_) value = def;
         return found;
     }
-    double v = 0;
-    int n = VqScanC(content.c_str(), "%lg", &v);
-    if (n != EOF && n != 1) throw std::logic_error("This is not double");
-    value = n == 1 ? v : 0;
+    value = static_cast<double>(StringToLongDouble(content, VqReadPrecision::Double));
     return true;
+}
+
+void RequireFinite(long double value, const std::string& field)
+{
+    if (!std::isfinite(value)) throw std::logic_error(field + " is not a finite number");
+}
+
+void RequirePositive(long double value, const std::string& field)
+{
+    RequireFinite(value, field);
+    if (!(value > 0)) throw std::logic_error(field + " must be positive");
+}
+
+bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
+                              long double def)
+{
+    const bool found = xml.ExchangeLongDouble(name, value, def);
+    if (!xml.IsWriteMode()) RequireFinite(value, name);
+    return found;
 }
 
 std::string VqBarnXml::GetProgressText() const
@@ -325,6 +352,7 @@ void VqBarnFile::Load()
     if (fstat(fileno(f), &st) == 0 && st.st_size > 0) size = static_cast<size_t>(st.st_size);
     std::string text;
     try {
+        NoteReadMemory(size + 128);
         text.resize(size + 128);
     } catch (const std::exception&) {
         std::fclose(f);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vq_lib/vq_lib_read_memory.h"
 #include "vq_lib/vq_lib_string.h"
 
 class VqBarnXmlRack {
@@ -60,6 +61,10 @@ public:
     bool ExchangeDouble(const std::string& name, double& value, double def);
 
     std::string GetProgressText() const;
+
+    // Read mode: the characters between the current element's start and end tags (the whole
+    // document text at the root). Readers bound the sizes that a file declares by it.
+    size_t GetContentSize() const;
 
     // List readers: phase 3 while walking a list, the counter holds the entry just read.
     void SetPhase(int phase) { phase_.store(phase); }
@@ -118,6 +123,14 @@ private:
 
 std::string GetXmlHeader();
 
+// Checks of values read from a file: NaN and infinities never enter a document. The messages
+// name the field: field + " is not a finite number", field + " must be positive".
+void RequireFinite(long double value, const std::string& field);
+void RequirePositive(long double value, const std::string& field);
+// ExchangeLongDouble; in read mode the value read (or the default) must be finite.
+bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
+                              long double def);
+
 // Reads a list by the list convention: the entries are read into freshly constructed entries,
 // grown in steps of 256 and cut to the entries read; readEntry(xml, entry) answers false when no
 // further entry follows. The list is replaced only when reading ends, so a failure leaves it as
@@ -127,13 +140,17 @@ void ReadListInSteps(VqBarnXml& xml, List& list, Fn readEntry)
 {
     std::vector<typename List::value_type> read;
     xml.SetPhase(3);
-    read.resize(256);
+    auto grow = [&read] {
+        const size_t size = read.size() + 256;
+        TakeReadMemory(size * sizeof(typename List::value_type), [&] { read.resize(size); });
+    };
+    grow();
     size_t count = 0;
     for (size_t i = 0;; ++i) {
         if (!readEntry(xml, read[i])) break;
         count = i + 1;
         xml.SetListCounter(static_cast<long>(i));
-        if (i >= read.size() - 1) read.resize(read.size() + 256);
+        if (i >= read.size() - 1) grow();
     }
     read.resize(count);
     xml.SetPhase(2);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "vq_lib/vq_lib_binary_data_to_text.h"
+#include "vq_lib/vq_lib_read_memory.h"
 
 namespace {
 
@@ -28,9 +30,27 @@ Shape ExchangeShape(VqBarnXml& xml, const LDoubleMatrix& m)
     return s;
 }
 
+int64_t CountOf(const Shape& s)
+{
+    return static_cast<int64_t>(s.colSize) * static_cast<int64_t>(s.rowSize);
+}
+
+// A read shape before any memory is taken: negative sizes get the matrix's own messages, and
+// every index from a begin to its end must be an int (a begin near the limit would overflow).
+void CheckShape(const Shape& s)
+{
+    if (s.colSize < 0 || s.rowSize < 0) LDoubleMatrix().SetSize(s.colSize, s.rowSize);
+    const int64_t limit = std::numeric_limits<int32_t>::max();
+    if (static_cast<int64_t>(s.colBegin) + s.colSize - 1 > limit ||
+        static_cast<int64_t>(s.rowBegin) + s.rowSize - 1 > limit)
+        throw std::logic_error("Matrix Parameter Error");
+}
+
 void ApplyShape(LDoubleMatrix& m, const Shape& s)
 {
-    m.SetSize(s.colSize, s.rowSize);
+    CheckShape(s);
+    TakeReadMemory(static_cast<size_t>(CountOf(s)) * sizeof(long double),
+                   [&] { m.SetSize(s.colSize, s.rowSize); });
     m.SetColBegin(s.colBegin);
     m.SetRowBegin(s.rowBegin);
 }
@@ -69,11 +89,12 @@ bool ReadLDoubleMatrixText(VqBarnXml& xml, LDoubleMatrix& m)
 {
     Shape s = ExchangeShape(xml, m);
     // A refused size throws here and changes nothing.
-    if (s.colSize < 0 || s.rowSize < 0) ApplyShape(m, s);
+    CheckShape(s);
     std::string text;
     xml.ExchangeText("elements", text, "");
-    // The values are taken first, so that bad data leaves the matrix as it was.
-    const int64_t total = static_cast<int64_t>(s.colSize) * static_cast<int64_t>(s.rowSize);
+    // The values are taken first, so that bad data leaves the matrix as it was and a declared
+    // size never takes more memory than the values present.
+    const int64_t total = CountOf(s);
     std::vector<long double> values;
     size_t i = 0;
     while (i < text.size()) {
@@ -95,7 +116,12 @@ bool ReadLDoubleMatrixText(VqBarnXml& xml, LDoubleMatrix& m)
 bool ReadLDoubleMatrixRows(VqBarnXml& xml, LDoubleMatrix& m)
 {
     Shape s = ExchangeShape(xml, m);
+    CheckShape(s);
     bool has_elements = xml.OpenRack("elements");
+    // Missing rows and values read as zeros, but the matrix may not hold more elements than the
+    // rows' text has characters: a few bytes never declare gigabytes.
+    const size_t held = has_elements ? xml.GetContentSize() : 0;
+    if (CountOf(s) > static_cast<int64_t>(held)) throw std::logic_error("Data is short");
     ApplyShape(m, s);
     const int64_t cols = m.GetColSize(), rows = m.GetRowSize();
     long double* data = m.GetData();
@@ -139,11 +165,15 @@ bool ExchangeLDoubleMatrixBinary(VqBarnXml& xml, LDoubleMatrix& m)
         if (!xml.ExchangeText("base64", text, "")) return false;
         use_base64 = true;
     }
+    CheckShape(s);
+    // The block is decoded first: its size, not the declared one, bounds what is taken.
     std::vector<unsigned char> bytes;
     uint32_t count = 0;
     codec.Decode(text, bytes, count, use_base64);
-    const int64_t needed = static_cast<int64_t>(s.colSize) * static_cast<int64_t>(s.rowSize);
-    if (static_cast<int64_t>(count / kExtendedBytes) < needed) {
+    const int64_t needed = CountOf(s);
+    // A block of other than the declared elements is damage: a lost size must not silently read
+    // as a smaller matrix.
+    if (count % kExtendedBytes != 0 || static_cast<int64_t>(count / kExtendedBytes) != needed) {
         m.SetSize(1, 1);
         m.GetData()[0] = 0;
         return false;

@@ -1,7 +1,9 @@
 #include "files/scanport/Filesestext.h"
 
+#include "vq_lib/vq_lib_read_memory.h"
 #include "vq_lib/vq_lib_string.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -125,8 +127,11 @@ double StringToDouble(const std::string& text)
 
 void VqFileSesText::Load(const std::string& fileName)
 {
-    const std::vector<std::string> lines = ReadLines(fileName);
+    const std::vector<std::string> lines = GuardReadMemory([&] { return ReadLines(fileName); });
 
+    // The values are collected first and the matrix is sized at the end, for the rows the file
+    // holds: a header's sizes alone never take memory.
+    std::vector<float> values;
     bool inData = false;
     int32_t row = 0;
     for (const std::string& raw : lines) {
@@ -144,8 +149,9 @@ void VqFileSesText::Load(const std::string& fileName)
             if (Contains(raw, "Dimension 2 scale"))
                 filesestext::ParseScaleLine(raw, Dim2First, Dim2Last);
             if (Contains(raw, "[Data 1]")) {
-                Data.SetSize(Dim2Size, Dim1Size);
-                Data.Fill(0);
+                // Negative sizes fail here with the matrix's messages, as the sizing would.
+                if (Dim1Size < 0 || Dim2Size < 0)
+                    VqFloatMatrix().SetSize(Dim2Size, Dim1Size);
                 inData = true;
             }
             continue;
@@ -159,10 +165,17 @@ void VqFileSesText::Load(const std::string& fileName)
             throw std::logic_error(kDimension2);
         if (static_cast<int64_t>(row) > static_cast<int64_t>(Dim1Size) - 1)
             throw std::logic_error(kDimension1);
-        for (int32_t j = 0; j < Dim2Size; ++j)
-            Data.At(j, row) = static_cast<float>(filesestext::StringToDouble(fields[static_cast<size_t>(j) + 1]));
+        GuardReadMemory([&] {
+            for (int32_t j = 0; j < Dim2Size; ++j)
+                values.push_back(static_cast<float>(
+                    filesestext::StringToDouble(fields[static_cast<size_t>(j) + 1])));
+        });
         ++row;
     }
     if (row != Dim1Size)
         throw std::logic_error(kDimension1);
+    if (!inData)
+        return;
+    TakeReadMemory(values.size() * sizeof(float), [&] { Data.SetSize(Dim2Size, Dim1Size); });
+    std::copy(values.begin(), values.end(), Data.GetData());
 }

@@ -21,4 +21,19 @@ std::string LogicErrorText(F&& f, const std::string& none = "no exception")
     return none;
 }
 
+// Runs f and returns the bare text it throws (the plotting library throws its messages as
+// character strings), "" when it throws nothing and "other exception" for anything else.
+template <typename F>
+std::string BareErrorText(F&& f)
+{
+    try {
+        f();
+    } catch (const char* text) {
+        return text;
+    } catch (...) {
+        return "other exception";
+    }
+    return "";
+}
+
 }  // namespace vqtest

@@ -2,7 +2,7 @@
 // change a window, so the tests can check the call sequences.
 #pragma once
 
-#include "platform/host/host_proxy.h"
+#include "host/host_proxy.h"
 
 #include <string>
 #include <vector>

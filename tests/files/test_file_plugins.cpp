@@ -1,7 +1,7 @@
 // Scanport and Tagport loaded as libraries through the host's plug-in loader: their menu
 // entries under their categories, and one run of each from the menu.
-#include "platform/host/host_model.h"
-#include "platform/host/plugin_loader.h"
+#include "host/host_model.h"
+#include "host/plugin_loader.h"
 #include "platform/vcl/vcl.h"
 #include "tests/common/vq_test_files.h"
 

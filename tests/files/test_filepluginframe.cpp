@@ -2,8 +2,8 @@
 // procedures' host sequences, names, cancelling, and the stops when a window goes away.
 #include "files/Filepluginframe.h"
 #include "files/MFileProgressDlg.h"
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
 #include "platform/vcl/vcl.h"
 #include "tests/files/recording_host.h"
 

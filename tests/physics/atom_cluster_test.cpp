@@ -42,8 +42,15 @@ std::string Names(const VqAtomCluster& cluster)
     return names;
 }
 
-// Runs `load` on a sentinel list: "" when it succeeded, otherwise the failure's message (the
-// list must then be unchanged).
+// A file that reads well but fails a check is loaded; its message is still thrown.
+bool IsCheckMessage(const std::string& message)
+{
+    return message.rfind("Atomic distance should be larger thatn 0.5A ", 0) == 0 ||
+           message == "Emitter shoud be located at origin (0,0,0)";
+}
+
+// Runs `load` on a sentinel list: "" when it succeeded, otherwise the failure's message. After
+// a failed check the list holds the loaded clusters, after any other failure it is unchanged.
 template <class Load>
 std::string LoadMessage(Load load, VqDocCluster& list)
 {
@@ -52,10 +59,8 @@ std::string LoadMessage(Load load, VqDocCluster& list)
         load(list);
         return "";
     } catch (const std::logic_error& e) {
-        EXPECT_EQ(list.size(), 1u);
-        if (list.size() == 1) {
-            EXPECT_EQ(Names(list[0]), "Sentinel") << "failed load changed the list";
-        }
+        const bool kept = list.size() == 1 && Names(list[0]) == "Sentinel";
+        EXPECT_EQ(kept, !IsCheckMessage(e.what())) << e.what();
         return e.what();
     }
 }
@@ -74,13 +79,13 @@ TEST(AtomClusterTest, XyzFiles)
     } cases[] = {
         {"two atoms", "2\ncomment\nCu 0 0 0\nCu 0 0 2.55\n", "", 2},
         {"too close", "2\nc\nCu 0 0 0\nCu 0 0 0.4\n",
-         "Atomic distance should be larger thatn 0.5A 0.vs.1", 0},
+         "Atomic distance should be larger thatn 0.5A 0.vs.1", 2},
         {"just far enough", "2\nc\nCu 0 0 0\nCu 0 0 0.6\n", "", 2},
         // The pair is named by its indices after the sort by distance (file order: 0 and 3).
         {"close pair after sorting", "4\nc\nCu 0 0 4.3\nCu 0 0 0\nCu 0 0 2\nCu 0 0 4\n",
-         "Atomic distance should be larger thatn 0.5A 2.vs.3", 0},
+         "Atomic distance should be larger thatn 0.5A 2.vs.3", 4},
         {"emitter off origin", "2\nc\nCu 0.02 0 0\nCu 0 0 2.5\n",
-         "Emitter shoud be located at origin (0,0,0)", 0},
+         "Emitter shoud be located at origin (0,0,0)", 2},
         {"emitter nearly at origin", "2\nc\nCu 0.009 0 0\nCu 0 0 2.5\n", "", 2},
         {"fewer atom lines than count", "3\nc\nCu 0 0 0\nCu 0 0 2.55\n", "", 2},
         {"three words", "2\nc\nCu 0 0 0\nCu 0 2.55\n", "File is not XYZ structure", 0},
@@ -104,9 +109,11 @@ TEST(AtomClusterTest, XyzFiles)
         const std::string message =
             LoadMessage([&](VqDocCluster& l) { EXPECT_TRUE(LoadClusterListXyz(l, file)); }, list);
         EXPECT_EQ(message, c.message);
-        if (c.message.empty()) {
+        if (c.message.empty() || IsCheckMessage(c.message)) {
             ASSERT_EQ(list.size(), 1u);
-            EXPECT_EQ(list[0].size(), c.atoms);
+            ASSERT_EQ(list[0].size(), c.atoms);
+            for (size_t i = 1; i < list[0].size(); ++i)
+                EXPECT_LE(Norm(list[0][i - 1].position), Norm(list[0][i].position));
         }
     }
 }
@@ -181,6 +188,38 @@ TEST(AtomClusterTest, ClusterFileRoundTrip)
     EXPECT_EQ(loaded[1][0].name, "Si");
 }
 
+TEST(AtomClusterTest, ClusterFileWithCloseAtomsLoadsAndReportsTheCheck)
+{
+    // The generator can make such a cluster and the viewer save it: it must load again, with
+    // the check's message for the form to show.
+    VqAtomCluster first;
+    first.push_back(Atom("Cu", 0, 0, 2.55));
+    first.push_back(Atom("E:Cu", 0, 0, 0));
+    VqAtomCluster second;
+    second.push_back(Atom("O", 1, 0, 0.2));
+    second.push_back(Atom("Cu", 0, 0, 0));
+    second.push_back(Atom("O", 1, 0, 0.6));  // 0.4 A from the first O
+    VqDocCluster list{first, second};
+    vqtest::ScratchDir scratch;
+    const std::string file = scratch.File("close.xml_cl");
+    {
+        VqBarnFile out(file, "w");
+        ASSERT_TRUE(ExchangeClusterList(list, out));
+    }
+    VqDocCluster loaded;
+    const std::string message = LoadMessage(
+        [&](VqDocCluster& l) {
+            VqBarnFile in(file, "r");
+            ExchangeClusterList(l, in);
+        },
+        loaded);
+    EXPECT_EQ(message, "Atomic distance should be larger thatn 0.5A 1.vs.2");
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(Names(loaded[0]), "E:CuCu");
+    EXPECT_EQ(Names(loaded[1]), "CuOO");
+    EXPECT_NEAR(static_cast<double>(loaded[1][2].position.Z()), 0.6e-10, 1e-18);
+}
+
 TEST(AtomClusterTest, ClusterFileWithManyAtomsGrowsPastTheListStep)
 {
     VqAtomCluster cluster;
@@ -236,12 +275,12 @@ TEST(AtomClusterTest, MalformedClusterFiles)
          "<vq_crystal_structure_data><data><list_structure><structure><atoms>" + atom0 +
              "<i><name>O</name><x>0.3</x></i></atoms></structure></list_structure></data>"
              "</vq_crystal_structure_data>",
-         false, "Atomic distance should be larger thatn 0.5A 0.vs.1", ""},
+         true, "Atomic distance should be larger thatn 0.5A 0.vs.1", "CuO"},
         {"emitter off origin in the second cluster",
          "<vq_crystal_structure_data><data><list_structure><structure><atoms>" + atom0 +
              "</atoms></structure><structure><atoms><i><name>O</name><x>1</x></i></atoms>"
              "</structure></list_structure></data></vq_crystal_structure_data>",
-         false, "Emitter shoud be located at origin (0,0,0)", ""},
+         true, "Emitter shoud be located at origin (0,0,0)", "Cu"},
         {"number that is none",
          "<vq_crystal_structure_data><data><list_structure><structure><atoms>"
          "<i><name>O</name><x>abc</x></i></atoms></structure></list_structure></data>"
@@ -261,6 +300,12 @@ TEST(AtomClusterTest, MalformedClusterFiles)
             },
             list);
         EXPECT_EQ(message, c.message);
+        if (IsCheckMessage(message)) {
+            // read in full: the list holds what was read, sorted
+            ASSERT_FALSE(list.empty());
+            EXPECT_EQ(Names(list[0]), c.names);
+            continue;
+        }
         if (!c.message.empty()) continue;
         EXPECT_EQ(loaded, c.loaded);
         if (!loaded) {

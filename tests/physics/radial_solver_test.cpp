@@ -227,10 +227,9 @@ TEST(RadialSolver, ZeroRadialFunctionIsDataError)
 
 TEST(RadialSolver, TruncateKeepsWavesUpToTheLastLargeShift)
 {
-    auto record = [] {
+    // A wave is large by the size of its phase shift, whatever its sign.
+    auto record = [](std::vector<long double> deg) {
         VqCalculateScattering s;
-        // δ_l in degrees: 40, -5, 12, 0.5 (S = e^(2iδ)).
-        const long double deg[] = {40, -5, 12, 0.5};
         for (long double d : deg) {
             s.S.push_back(std::polar(1.0L, 2 * d * kPi / 180));
             s.F.push_back({1});
@@ -241,11 +240,22 @@ TEST(RadialSolver, TruncateKeepsWavesUpToTheLastLargeShift)
         return s;
     };
     struct Case {
+        std::vector<long double> deg;  // δ_l in degrees (S = e^(2iδ))
         long double minDeg;
         size_t kept;
-    } cases[] = {{0, 4}, {1, 3}, {12, 3}, {13, 1}, {90, 1}, {-6, 4}};
+    } cases[] = {
+        {{40, -5, 12, 0.5}, 0, 4},  {{40, -5, 12, 0.5}, 1, 3},  {{40, -5, 12, 0.5}, 12, 3},
+        {{40, -5, 12, 0.5}, 13, 1}, {{40, -5, 12, 0.5}, 90, 1}, {{40, -5, 12, 0.5}, -6, 4},
+        {{40, -5, 2, 0.1}, 4, 2},
+        // Cu at 15 eV: -30.4, -3.2, -23.4 degrees keeps the d wave
+        {{-30.4L, -3.2L, -23.4L, -0.2L}, 0.5, 3},
+        {{-30.4L, -3.2L, -23.4L, -0.2L}, 23.4L, 3},
+        {{-30.4L, -3.2L, -23.4L, -0.2L}, 23.5L, 1},
+        // 95 degrees is -85 degrees: large
+        {{10, 95}, 50, 2},
+    };
     for (const Case& c : cases) {
-        VqCalculateScattering s = record();
+        VqCalculateScattering s = record(c.deg);
         s.TruncateByMinPhaseShift(c.minDeg);
         EXPECT_EQ(s.S.size(), c.kept) << static_cast<double>(c.minDeg);
         EXPECT_EQ(s.P.size(), c.kept);
@@ -271,10 +281,16 @@ TEST(RadialSolver, DecimateKeepsEveryNthPoint)
         }
     }
     s.DecimateRadialData(20);
-    EXPECT_EQ(s.LnX, (std::vector<long double>{0, 20, 40}));
-    EXPECT_EQ(s.F[1], (std::vector<long double>{100, 120, 140}));
-    EXPECT_EQ(s.P[0], (std::vector<long double>{0, 40, 80}));
-    EXPECT_EQ(s.DPDLnX[1], (std::vector<long double>{0, 60, 120}));
-    EXPECT_EQ(s.GetGridSize(), 3);
-    EXPECT_THROW(s.GetR(3), std::out_of_range);
+    // every 20th point, and the last one (the outer radius) as well
+    EXPECT_EQ(s.LnX, (std::vector<long double>{0, 20, 40, 44}));
+    EXPECT_EQ(s.F[1], (std::vector<long double>{100, 120, 140, 144}));
+    EXPECT_EQ(s.P[0], (std::vector<long double>{0, 40, 80, 88}));
+    EXPECT_EQ(s.DPDLnX[1], (std::vector<long double>{0, 60, 120, 132}));
+    EXPECT_EQ(s.GetGridSize(), 4);
+    EXPECT_THROW(s.GetR(4), std::out_of_range);
+    // a last point that falls on the step is not doubled
+    s.DecimateRadialData(2);
+    EXPECT_EQ(s.LnX, (std::vector<long double>{0, 40, 44}));
+    s.DecimateRadialData(2);
+    EXPECT_EQ(s.LnX, (std::vector<long double>{0, 44}));
 }

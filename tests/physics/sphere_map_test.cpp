@@ -2,7 +2,9 @@
 // of every projection, total solid angles of the pixel weights, and the precomputed maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -66,13 +68,13 @@ TEST(SphereProjection, CentresAndRanges) {
     VqConvertGnomonicMap gn(45);
     VqConvertEquidistantCylindricalMap cyl;
     long double px, py;
-    // +z maps to the centre; the stereographic centre is at (n + 1) / 2.
+    // +z maps to the centre (n - 1) / 2 in every projection.
     ASSERT_TRUE(az.AngleToPixel(px, py, 181, 181, 0, 0, 1));
     EXPECT_EQ(px, 90);
     EXPECT_EQ(py, 90);
     ASSERT_TRUE(st.AngleToPixel(px, py, 181, 181, 0, 0, 1));
-    EXPECT_EQ(px, 91);
-    EXPECT_EQ(py, 91);
+    EXPECT_EQ(px, 90);
+    EXPECT_EQ(py, 90);
     ASSERT_TRUE(orth.AngleToPixel(px, py, 181, 181, 0, 0, 1));
     EXPECT_EQ(px, 90);
     ASSERT_TRUE(gn.AngleToPixel(px, py, 181, 181, 0, 0, 1));
@@ -83,9 +85,13 @@ TEST(SphereProjection, CentresAndRanges) {
     const Dir edge = FromAngles(45, 90);
     ASSERT_TRUE(gn.AngleToPixel(px, py, 181, 181, edge.x, edge.y, edge.z));
     EXPECT_NEAR(static_cast<double>(py), 180, 1e-12);
-    // with its centre at (n + 1) / 2 the stereographic cone edge falls just outside the image
-    EXPECT_FALSE(st.AngleToPixel(px, py, 181, 181, 1, 0, 0));
-    EXPECT_NEAR(static_cast<double>(px), 182, 1e-12);
+    // the stereographic cone angle falls on all four edges
+    for (long double phi : {0.0L, 90.0L, 180.0L, 270.0L}) {
+        const Dir c = FromAngles(90, phi);
+        ASSERT_TRUE(st.AngleToPixel(px, py, 181, 181, c.x, c.y, c.z)) << (double)phi;
+        EXPECT_NEAR(static_cast<double>(std::max(std::fabs(px - 90), std::fabs(py - 90))), 90,
+                    1e-12);
+    }
 
     // The other hemisphere: orthographic and gnomonic report it as not on the map.
     EXPECT_FALSE(orth.AngleToPixel(px, py, 181, 181, 0.1L, 0, -0.99L));
@@ -113,7 +119,7 @@ TEST(SphereProjection, CentresAndRanges) {
     const Dir e = FromAngles(30, 20);
     long double qx, qy;
     ASSERT_TRUE(st.AngleToPixel(px, py, 181, 181, e.x, e.y, e.z));
-    ASSERT_TRUE(st.AngleToPixelInRange(qx, qy, 0, 182, 0, 182, e.x, e.y, e.z));
+    ASSERT_TRUE(st.AngleToPixelInRange(qx, qy, 0, 180, 0, 180, e.x, e.y, e.z));
     EXPECT_NEAR(static_cast<double>(px), static_cast<double>(qx), 1e-12);
     EXPECT_NEAR(static_cast<double>(py), static_cast<double>(qy), 1e-12);
     for (const VqConvertMapping* m : {static_cast<const VqConvertMapping*>(&az),
@@ -247,23 +253,23 @@ TEST(SphereMap, StereographicOrthographicAndGnomonicMaps) {
     const VqSphereMap st = VqSphereMap::MakeStereographic(3, 90, 181);
     EXPECT_EQ(st.GetName(), "Stereographic");
     EXPECT_EQ(st.layers.size(), 3u);
-    EXPECT_EQ(st.dirZ.Get(91, 91), 1);
-    EXPECT_LT(st.dirZ.Get(90, 90), 1);
+    EXPECT_EQ(st.dirZ.Get(90, 90), 1);
+    EXPECT_LT(st.dirZ.Get(91, 91), 1);
     EXPECT_GT(st.weight.Get(0, 0), 0);  // beyond the cone the pixels keep their directions
     EXPECT_LT(st.dirZ.Get(0, 0), 0);
-    // 16 / (s^2 + 4)^2 is the solid angle per unit area of the plane: the disc s <= 2 holds the
-    // hemisphere.
-    const long double cell = 2.0L / 91;
+    EXPECT_NEAR(static_cast<double>(st.dirX.Get(0, 90)), -1, 1e-18);  // column 0 is the cone
+    EXPECT_NEAR(static_cast<double>(st.dirX.Get(180, 90)), 1, 1e-18);
+    // the weights are solid angles: the pixels inside the cone s <= 2 hold the hemisphere
     long double hemisphere = 0;
     for (int p = 0; p < 181; ++p)
         for (int q = 0; q < 181; ++q)
-            if (st.dirZ.Get(p, q) >= 0) hemisphere += st.weight.Get(p, q) * cell * cell;
+            if (st.dirZ.Get(p, q) >= 0) hemisphere += st.weight.Get(p, q);
     EXPECT_NEAR(static_cast<double>(hemisphere), static_cast<double>(2 * kPi), 0.02 * 2 * kPi);
 
     const VqSphereMap orth = VqSphereMap::MakeOrthographic(1, 181);
     EXPECT_EQ(orth.GetName(), "Orthographic");
     EXPECT_EQ(orth.dirZ.Get(90, 90), 1);
-    EXPECT_EQ(orth.weight.Get(90, 90), 1);
+    EXPECT_EQ(orth.weight.Get(90, 90), 1 / (90.0L * 90.0L));
     EXPECT_EQ(orth.weight.Get(0, 90), 0);  // on the rim
     EXPECT_EQ(orth.dirX.Get(0, 90), 0);
     EXPECT_GT(orth.weight.Get(1, 90), 0);
@@ -271,6 +277,78 @@ TEST(SphereMap, StereographicOrthographicAndGnomonicMaps) {
     const VqSphereMap gn = VqSphereMap::MakeGnomonic(1, 45, 101);
     EXPECT_EQ(gn.GetName(), "Gnomonic");
     EXPECT_EQ(gn.dirZ.Get(50, 50), 1);
-    EXPECT_EQ(gn.weight.Get(50, 50), 1 / (50.0L * 50.0L + 1));
+    EXPECT_NEAR(static_cast<double>(gn.weight.Get(50, 50)), 1 / (50.0 * 50.0), 1e-18);
     EXPECT_NEAR(static_cast<double>(gn.dirZ.Get(100, 50)), std::sqrt(0.5), 1e-15);
+}
+
+namespace {
+
+// Solid angle of the square [-a, a]^2 of the stereographic plane: the inner integral of
+// 16 / (u^2 + c^2)^2 in closed form, the outer one by Simpson's rule.
+long double StereographicSquareSolidAngle(long double a) {
+    auto inner = [a](long double v) {
+        const long double c2 = v * v + 4, c = std::sqrt(c2);
+        return 16 * 2 * (a / (2 * c2 * (a * a + c2)) + std::atan(a / c) / (2 * c2 * c));
+    };
+    const int n = 4000;
+    const long double h = 2 * a / n;
+    long double sum = inner(-a) + inner(a);
+    for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * inner(-a + i * h);
+    return sum * h / 3;
+}
+
+}  // namespace
+
+TEST(SphereMap, WeightsAddUpToTheCoveredSolidAngle) {
+    // Every pixel weighs the solid angle it covers, so the sum over the image is the solid angle
+    // of the whole image; pixels extend half a pixel beyond the outermost centres.
+    const int n = 181;
+    const long double half = (n - 1) / 2.0L;
+    const long double cone = 50 * kPi / 180;
+    const long double stR = 2 * std::sin(cone) / (std::cos(cone) + 1);
+    const long double gnD = half / std::tan(cone);
+    const long double gnA = half + 0.5L;
+    struct Case {
+        const char* name;
+        VqSphereMap map;
+        long double covered;
+        long double tolerance;  // relative
+    } cases[] = {
+        {"azimuthal equidistant", VqSphereMap::MakeAzimuthalEquidistant(1, 1), 2 * kPi, 0.001L},
+        {"equidistant cylindrical", VqSphereMap::MakeEquidistantCylindrical(1, 1), 4 * kPi,
+         0.001L},
+        {"stereographic", VqSphereMap::MakeStereographic(1, 50, n),
+         StereographicSquareSolidAngle(stR * (half + 0.5L) / half), 0.001L},
+        {"gnomonic", VqSphereMap::MakeGnomonic(1, 50, n),
+         4 * std::asin(gnA * gnA / (gnA * gnA + gnD * gnD)), 0.001L},
+        {"orthographic (its 1 / z rim converges slowly)", VqSphereMap::MakeOrthographic(1, n),
+         2 * kPi, 0.02L},
+    };
+    for (const Case& c : cases) {
+        long double total = 0;
+        for (int p = 0; p < c.map.weight.GetColSize(); ++p)
+            for (int q = 0; q < c.map.weight.GetRowSize(); ++q) total += c.map.weight.Get(p, q);
+        EXPECT_NEAR(static_cast<double>(total / c.covered), 1, static_cast<double>(c.tolerance))
+            << c.name << ": " << (double)total << " against " << (double)c.covered;
+    }
+}
+
+TEST(SphereMap, StereographicFourFoldPatternIsSymmetricAboutTheCentre) {
+    // A pattern with four-fold symmetry about +z must look the same after turning the image by
+    // 90 degrees about its centre and after mirroring it.
+    const int n = 181;
+    const VqSphereMap map = VqSphereMap::MakeStereographic(1, 70, n);
+    auto value = [&](int p, int q) {
+        const long double x = map.dirX.Get(p, q), y = map.dirY.Get(p, q), z = map.dirZ.Get(p, q);
+        return x * x * x * x + y * y * y * y + 0.3L * z + 0.1L * x * x * y * y;
+    };
+    long double worst = 0;
+    for (int p = 0; p < n; ++p)
+        for (int q = 0; q < n; ++q) {
+            const long double v = value(p, q);
+            worst = std::max({worst, std::fabs(v - value(n - 1 - q, p)),
+                              std::fabs(v - value(n - 1 - p, q)), std::fabs(v - value(p, n - 1 - q)),
+                              std::fabs(map.weight.Get(p, q) - map.weight.Get(q, p))});
+        }
+    EXPECT_LT(worst, 1e-15L);
 }

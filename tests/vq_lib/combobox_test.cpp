@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -47,6 +47,23 @@ TEST_F(SetCaptions, ItemIBelongsToElementIAndTheSelectionStays)
     EXPECT_EQ(combo.Items()->Strings(1), "");
     EXPECT_EQ(combo.Items()->Strings(2), "Pattern");
     EXPECT_EQ(host.GetSelectedWindow(), w1);
+}
+
+TEST_F(SetCaptions, WithoutKeepingTheSelectionTheLastSelectableWindowStaysSelected)
+{
+    TComboBox combo(nullptr);
+    combo.Items()->Add("old");
+    combo.SetItemIndex(0);
+    ASSERT_TRUE(host.SelectWindow(w1));
+    SetCaptionsToComboBox(&combo, Windows({w1, w2, w0}), &host, false);
+    ASSERT_EQ(combo.Items()->Count(), 3);
+    EXPECT_EQ(combo.Items()->Strings(2), "Pattern");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(host.GetSelectedWindow(), w0);
+    // A window that cannot be selected at the end leaves the one before it selected.
+    SetCaptionsToComboBox(&combo, Windows({w2, 99}), &host, false);
+    EXPECT_EQ(combo.Items()->Strings(1), "");
+    EXPECT_EQ(host.GetSelectedWindow(), w2);
 }
 
 TEST_F(SetCaptions, EmptyListLeavesAnEmptyBox)

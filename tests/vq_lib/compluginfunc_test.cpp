@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
 #include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_xml_matrix.h"
 

@@ -266,6 +266,38 @@ TEST(MatrixTest, Vectors)
     EXPECT_EQ(fv.GetRowSize(), 4);
 }
 
+TEST(MatrixTest, UnitAndPerpendicularVectors)
+{
+    // Unit vectors of a 3-4-12 triangle; the perpendicular is (z - y, x - z, y - x), or
+    // (z, z, -y - x) on the diagonal, and is orthogonal to its argument.
+    const LDoubleMatrix u = UnitVector(Column({3, 4, 12}));
+    EXPECT_EQ(u.X(), 3.0L / 13);
+    EXPECT_EQ(u.Y(), 4.0L / 13);
+    EXPECT_EQ(u.Z(), 12.0L / 13);
+    EXPECT_EQ(u.GetVectorBegin(), 0);
+
+    const struct {
+        std::vector<long double> v, perpendicular;
+    } cases[] = {
+        {{1, 2, 3}, {1, -2, 1}},
+        {{1, 1, 1}, {1, 1, -2}},
+        {{-2, -2, -2}, {-2, -2, 4}},
+        {{0, 0, 1}, {1, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        const LDoubleMatrix p = PerpendicularVector(Column(c.v));
+        EXPECT_EQ(p.X(), c.perpendicular[0]);
+        EXPECT_EQ(p.Y(), c.perpendicular[1]);
+        EXPECT_EQ(p.Z(), c.perpendicular[2]);
+        EXPECT_EQ(p.X() * c.v[0] + p.Y() * c.v[1] + p.Z() * c.v[2], 0);
+        EXPECT_NEAR(static_cast<double>(Norm(UnitPerpendicularVector(Column(c.v)))), 1.0, 1e-15);
+    }
+
+    EXPECT_EQ(MessageOf([] { UnitVector(Column({0, 0, 0})); }), "Vector is Zero");
+    EXPECT_EQ(MessageOf([] { UnitPerpendicularVector(Column({0, 0, 0})); }), "Vector is Zero");
+    EXPECT_EQ(MessageOf([] { UnitVector(LDoubleMatrix(2, 2)); }), "This is not vector");
+}
+
 TEST(MatrixTest, ArithmeticMatchesHandComputedResults)
 {
     // Ordinary product: (2 x 3 rows-by-columns) times (3 x 2).

@@ -57,6 +57,24 @@ TEST(StringHelpers, NumberTexts)
     EXPECT_EQ(SafeAtan2(1, 0), std::atan2(1.0L, 0.0L));
 }
 
+TEST(StringHelpers, DoublePrecisionReadingOfLongDoubles)
+{
+    // The double reading widens the nearest double; the extended reading keeps the nearest
+    // extended value. Both share the empty, blank and error rules.
+    EXPECT_EQ(StringToLongDouble("0.1", VqReadPrecision::Double), static_cast<long double>(0.1));
+    EXPECT_NE(StringToLongDouble("0.1", VqReadPrecision::Double), 0.1L);
+    EXPECT_EQ(StringToLongDouble("0.1"), 0.1L);
+    EXPECT_EQ(StringToLongDouble("", VqReadPrecision::Double), 0);
+    EXPECT_EQ(StringToLongDouble(" \t", VqReadPrecision::Double), 0);
+    EXPECT_EQ(StringToLongDouble(" 2.5e1z", VqReadPrecision::Double), 25);
+    try {
+        StringToLongDouble("x", VqReadPrecision::Double);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "This is not double");
+    }
+}
+
 TEST(StringHelpers, NumbersIgnoreTheUserLocale)
 {
     locale_t de = newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t(0));

@@ -243,18 +243,21 @@ TEST(BarnXml, TagAnalysisQuirks)
 {
     ScratchDir dir;
     const std::string file = dir.File("q.xml");
-    // '>' in an attribute value ends the tag; a comment is an element that stays open.
-    WriteBytes(file, "<?xml version=\"1.0\"?>\n<r><a k=\">\">x</a><!-- c --><b>1</b></r>");
-    VqBarnFile xml(file, "r");
-    ASSERT_TRUE(xml.OpenRack("r"));
-    std::string t;
-    EXPECT_TRUE(xml.ExchangeText("a", t, ""));
-    EXPECT_EQ(t, "\">x");
-    int32_t b = 0;
-    EXPECT_FALSE(xml.ExchangeLong("b", b, -1));
-    ASSERT_TRUE(xml.OpenRack("!--"));
-    EXPECT_TRUE(xml.ExchangeLong("b", b, -1));
-    EXPECT_EQ(b, 1);
+    // '>' in an attribute value ends the tag.
+    WriteBytes(file, "<?xml version=\"1.0\"?>\n<r><a k=\">\">x</a><b>1</b></r>");
+    {
+        VqBarnFile xml(file, "r");
+        ASSERT_TRUE(xml.OpenRack("r"));
+        std::string t;
+        EXPECT_TRUE(xml.ExchangeText("a", t, ""));
+        EXPECT_EQ(t, "\">x");
+        int32_t b = 0;
+        EXPECT_TRUE(xml.ExchangeLong("b", b, -1));
+        EXPECT_EQ(b, 1);
+    }
+    // A comment is an element that stays open, so the file is refused.
+    WriteBytes(file, "<?xml version=\"1.0\"?>\n<r><a>x</a><!-- c --><b>1</b></r>");
+    EXPECT_EQ(MessageOf([&] { VqBarnFile xml(file, "r"); }), "Illigal Tag Structure");
 }
 
 TEST(BarnXml, ReadsLfAndCrLfFilesAlike)

@@ -371,11 +371,15 @@ long double VqParser::CallFunction()
     auto it = Functions.find(name.Text);
     if (it == Functions.end()) throw std::logic_error("error:unknown function:" + name.Text);
     VqParserFuncBase* f = it->second;
+    // All arguments are evaluated before any is handed over: an argument may call the
+    // same function object, which would overwrite parameters already set.
+    std::vector<long double> args;
     for (int i = 0; i < f->GetParamCount(); ++i) {
         if (i > 0 && Tokenizer->GetToken(Pos++).Kind != TK_COMMA)
             throw std::logic_error("error: More parameter is required.");
-        f->SetParam(i, Evaluate());
+        args.push_back(Evaluate());
     }
+    for (size_t i = 0; i < args.size(); ++i) f->SetParam(static_cast<int>(i), args[i]);
     const long double v = f->Calculate();
     if (Tokenizer->GetToken(Pos++).Kind != TK_RIGHT_BRACKET) throw std::logic_error(bad);
     return v;

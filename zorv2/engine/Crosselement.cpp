@@ -56,7 +56,15 @@ void VqDocCrossElement::CalcThermalFactor(const std::vector<long double>& x,
     VqHologramThermalFactor thermal;
     thermal.SetKineticEnergy(Ek);
     thermal.SetTemperature(Temperature);
-    thermal.Factors(x, factors);
+    thermal.Factors(ScaleCosines(x), factors);
+}
+
+std::vector<long double> VqDocCrossElement::ScaleCosines(const std::vector<long double>& x) const
+{
+    if (AngleScale != ScaleDegree()) return x;
+    std::vector<long double> c(x.size());
+    for (size_t i = 0; i < x.size(); ++i) c[i] = std::cos(x[i] * kPi / 180.0L);
+    return c;
 }
 
 void CreateElementPotential(VqDocCrossElement& record, int Z, long double d)
@@ -186,11 +194,14 @@ void CalculateSPatternAnalysis(VqDocCrossElement& record, int Z, long double d,
     switch (record.AnalysisType) {
     case 0: function = normal; break;
     case 1: function = ratio; break;
-    default:
+    default: {
+        // The window on the forward hemisphere, by cos(theta) whatever the scale.
+        const std::vector<long double> c = record.ScaleCosines(x);
         function = ratio;
         for (size_t i = 0; i < function.size(); ++i)
-            function[i] *= x[i] > 0.0L ? std::sin(kPi * x[i] / 2.0L) : 0.0L;
+            function[i] *= c[i] > 0.0L ? std::sin(kPi * c[i] / 2.0L) : 0.0L;
         break;
+    }
     }
 }
 
@@ -241,7 +252,8 @@ void CalculateAtomicImageLineShape(VqDocCrossElement& record, int Z1, int Z2, lo
     for (int k = 0; k < n; ++k) {
         const long double dk = start + step * k;
         CalculateSPatternAnalysis(record, Z2, dk, x, B);
-        const long double v = PatternOverlap(x, A, B, d0);
+        // Scaled by the trial distance, as the map is: a line shape is a column of the map.
+        const long double v = PatternOverlap(x, A, B, dk);
         line.insert(VqLineShape::value_type(dk, v));
     }
 }

@@ -18,10 +18,12 @@ public:
     static int ScaleCosTheta() { return 0; }
     static int ScaleDegree() { return 1; }
 
-    // One thermal damping factor per x, the x values taken as cos(theta).
+    // One thermal damping factor per x of the angle scale.
     void CalcThermalFactor(const std::vector<long double>& x, std::vector<long double>& factors) const;
+    // cos(theta) of every x: x itself on the cos(theta) scale, cos(x degrees) on the degree scale.
+    std::vector<long double> ScaleCosines(const std::vector<long double>& x) const;
 
-    std::string Prefix;           // path and base name of every file of the study
+    std::string Prefix;           // work folder with its separator: every file name begins with it
     long double Ek = 0;           // eV
     int AnalysisType = 2;         // 0 original, 1 ratio, 2 ratio with the forward window
     long double Temperature = 0;  // K; not 0 switches thermal damping on
@@ -54,8 +56,9 @@ long double PatternOverlap(const std::vector<long double>& x, const std::vector<
 // pattern of Z1 at d_e with the analysis of Z2 at d_k.
 void CalculatePositionDependenceMap(VqDocCrossElement& record, int Z1, int Z2, long double dmin,
                                     long double dmax, long double dstep, VqFloatMatrix& map);
-// Overlap of the blurred pattern of Z1 at d0 with the analysis of Z2 at each distance from
-// start to end; a distance already in the line keeps its value.
+// Overlap of the blurred pattern of Z1 at d0 with the analysis of Z2 at each distance d_k from
+// start to end (both included), scaled by d_k like the map, so the line is the map's column of
+// d0; a distance already in the line keeps its value.
 void CalculateAtomicImageLineShape(VqDocCrossElement& record, int Z1, int Z2, long double d0,
                                    long double start, long double end, long double step,
                                    VqLineShape& line);

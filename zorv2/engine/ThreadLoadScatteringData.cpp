@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "vq_lib/vq_lib_xml.h"
@@ -20,6 +21,18 @@ std::mutex& LoaderLock()
     return m;
 }
 
+VqLoadScatteringOutcome& Outcome()
+{
+    static VqLoadScatteringOutcome outcome;
+    return outcome;
+}
+
+void SetOutcome(VqLoadScatteringOutcome::State state, const std::string& text)
+{
+    std::lock_guard lock(LoaderLock());
+    Outcome() = {state, text};
+}
+
 void ClearRunning(TThreadLoadScatteringData* self)
 {
     std::lock_guard lock(LoaderLock());
@@ -36,6 +49,7 @@ TThreadLoadScatteringData::TThreadLoadScatteringData(const std::string& fileName
     SetPriority(tpNormal);
     std::lock_guard lock(LoaderLock());
     RunningLoaderThread = this;
+    Outcome() = {VqLoadScatteringOutcome::Running, {}};
 }
 
 TThreadLoadScatteringData::~TThreadLoadScatteringData() { ClearRunning(this); }
@@ -55,8 +69,15 @@ void TThreadLoadScatteringData::DoExecute()
             file.reset();
         }
         ~Finish() { (*this)(); }
-    } finish{this, std::make_unique<VqBarnFile>("r")};
+    } finish{this, nullptr};
+    // Every failure is shown and kept as the outcome: the thread never ends silently.
+    auto fail = [&](const std::exception& e) {
+        SetOutcome(VqLoadScatteringOutcome::Failed, e.what());
+        finish();
+        ShowExceptionMessage(e);
+    };
     try {
+        finish.file = std::make_unique<VqBarnFile>("r");
         {
             std::lock_guard lock(LoaderLock());
             LoadingScatteringFile = finish.file.get();
@@ -65,12 +86,23 @@ void TThreadLoadScatteringData::DoExecute()
         VqDocScattering* part = GetDoc()->GetScattering();
         const bool ok = ExchangeScatteringData(*part, *finish.file);
         if (ok) part->FileName = FileName;
-        finish();
         if (!ok) throw std::logic_error("Data is not loaded");
-    } catch (const std::logic_error& e) {
+        // Before the running pointer is cleared: a poller that sees it null finds the outcome.
+        SetOutcome(VqLoadScatteringOutcome::Loaded, {});
         finish();
-        ShowExceptionMessage(e);
+    } catch (const std::bad_alloc&) {
+        fail(std::logic_error("Cannot Get Memory"));
+    } catch (const std::exception& e) {
+        fail(e);
+    } catch (...) {
+        fail(std::logic_error("Data is not loaded"));
     }
+}
+
+VqLoadScatteringOutcome GetLoadScatteringOutcome()
+{
+    std::lock_guard lock(LoaderLock());
+    return Outcome();
 }
 
 std::string GetLoadScatteringDataStatus()

@@ -18,6 +18,7 @@ public:
 protected:
     // A file without the document element shows "Data is not loaded"; a failed read leaves the
     // scattering part and its file name as they were.
+    // Every failure, an allocation failure ("Cannot Get Memory") included, is shown.
     void DoExecute() override;
 
 private:
@@ -28,6 +29,15 @@ private:
 extern std::atomic<TThreadLoadScatteringData*> RunningLoaderThread;
 // The file object the loader is reading, null when none.
 extern std::atomic<VqBarnFile*> LoadingScatteringFile;
+
+// The outcome of the last load that ended: kept until the next load starts, so that whoever
+// polls the running pointer learns how the load went after the pointer is null.
+struct VqLoadScatteringOutcome {
+    enum State { None, Running, Loaded, Failed };
+    State state = None;
+    std::string text;   // the failure's message
+};
+VqLoadScatteringOutcome GetLoadScatteringOutcome();
 
 // The progress text of the file being loaded, "" when none is.
 std::string GetLoadScatteringDataStatus();

@@ -147,6 +147,8 @@ bool AddPatternEntry(VqDocPattern& pattern, VqNotifyTerminate& cancel,
     LDoubleMatrix& L0 = map.layers[0];
     LDoubleMatrix& L1 = map.layers[1];
     const long double depth = GetEmitterDepth(scattering, i);
+    // The entry's weight within its series (a Gaussian energy spread, say).
+    const long double ratio = EntryAt(scattering, i).Ratio;
     const int cols = L0.GetColSize(), rows = L0.GetRowSize();
     const int cb = L0.GetColBegin(), rb = L0.GetRowBegin();
     const int count = static_cast<int>(pattern.Selected.size());
@@ -155,24 +157,45 @@ bool AddPatternEntry(VqDocPattern& pattern, VqNotifyTerminate& cancel,
         std::printf("Calc x=%ld/%ld:%ld/%ld\n", static_cast<long>(i + 1),
                     static_cast<long>(count), static_cast<long>(c + 1), static_cast<long>(cols));
         const int col = cb + c;
+        // The column is computed apart and added under the layer lock, so that readers of the
+        // partial sums (CopyLayer) wait only for the additions.
+        std::vector<long double> add0(static_cast<size_t>(rows), 0.0L), add1(add0);
+        bool complete = true;
         for (int r = 0; r < rows; ++r) {
             if (cancel.IsTerminated()) {
                 cancelled.store(true);
-                return false;
+                complete = false;
+                break;
             }
             const int row = rb + r;
             if (map.weight.At(col, row) == 0.0L) continue;
             const long double th = theta.At(col, row), ph = phi.At(col, row);
+            const long double W = EscapeWeight(pattern, th, depth);
+            if (W == 0.0L) continue;  // a direction no electron escapes in adds nothing
             const long double I = PatternIntensity(pattern, th, ph);
             const long double I0 =
                 std::norm(pattern.ReferenceSet.FarFieldAmplitude(th, ph, pattern.ReferenceLCount));
-            const long double W = EscapeWeight(pattern, th, depth);
-            L0.At(col, row) += W * I;
-            L1.At(col, row) += W * I0;
+            add0[static_cast<size_t>(r)] = ratio * (W * I);
+            add1[static_cast<size_t>(r)] = ratio * (W * I0);
         }
-        return true;
+        {
+            std::lock_guard lock(pattern.LayerLock.mutex);
+            for (int r = 0; r < rows; ++r) {
+                L0.At(col, rb + r) += add0[static_cast<size_t>(r)];
+                L1.At(col, rb + r) += add1[static_cast<size_t>(r)];
+            }
+        }
+        return complete;
     });
     return !cancelled.load();
+}
+
+bool VqDocPattern::CopyLayer(int layer, LDoubleMatrix& out) const
+{
+    std::lock_guard lock(LayerLock.mutex);
+    if (layer < 0 || layer >= static_cast<int>(SphereMap.layers.size())) return false;
+    out = SphereMap.layers[static_cast<size_t>(layer)];
+    return true;
 }
 
 void CalcPatternPixels(VqDocPattern& pattern, VqNotifyTerminate& cancel,
@@ -271,6 +294,7 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
     struct Cone {
         long double x, y, z, reach;  // reach: 20 degrees + radius + margin
         long double norm;            // largest source length (the test assumes unit vectors)
+        long double cosReach;        // cos(reach): the test without an arc cosine per block
     };
     std::vector<Cone> cones;
     for (size_t b = 0; b < sources.size(); b += kBlock) {
@@ -282,7 +306,7 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
             z += sources[k].z;
         }
         const long double len = std::sqrt(x * x + y * y + z * z);
-        Cone cone{0, 0, 0, 4.0L, 0};  // no usable centre: never skipped
+        Cone cone{0, 0, 0, 4.0L, 0, -2.0L};  // no usable centre: never skipped
         if (len > 0.0L) {
             cone.x = x / len;
             cone.y = y / len;
@@ -297,6 +321,7 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
                 cone.norm = std::max(cone.norm, n);
             }
             cone.reach = kLimit + radius + kMargin;
+            cone.cosReach = cone.reach < kPi ? std::cos(cone.reach) : -2.0L;
         }
         cones.push_back(cone);
     }
@@ -315,7 +340,9 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
                 if (cone.reach < kPi && pn * cone.norm <= 1.0L + 1e-12L) {
                     long double d = (px * cone.x + py * cone.y + pz * cone.z) / pn;
                     d = std::max(-1.0L, std::min(1.0L, d));
-                    if (std::acos(d) > cone.reach) continue;
+                    // acos(d) > reach, as d < cos(reach); the margin keeps a block whose test
+                    // rounding could decide visited (it then adds exactly nothing).
+                    if (d < cone.cosReach - 1e-15L) continue;
                 }
                 const size_t e = std::min(sources.size(), (b + 1) * kBlock);
                 for (size_t k = b * kBlock; k < e; ++k) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "physics/Docspheremap.h"
@@ -66,6 +67,18 @@ public:
     bool EscapeWeighting = false;  // escape probability from the emitter's depth
     VqSphereMap SphereMap;
     long double ConvolutionSigma = 0;  // degrees
+
+    // A copy of one layer of SphereMap taken under LayerLock, so that a reader on another
+    // thread never sees a half-added pixel; false (out unchanged) when there is no such layer.
+    bool CopyLayer(int layer, LDoubleMatrix& out) const;
+    // Held by the calculation while it adds to layers 0 and 1 during a run.
+    struct Lock {
+        Lock() = default;
+        Lock(const Lock&) {}
+        Lock& operator=(const Lock&) { return *this; }
+        mutable std::mutex mutex;
+    };
+    Lock LayerLock;
 
     // Scratch state of the entry being computed.
     VqVectorFreeElectron ReferenceSet;

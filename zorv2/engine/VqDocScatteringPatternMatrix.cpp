@@ -5,7 +5,6 @@
 #include <complex>
 #include <stdexcept>
 
-#include "physics/Hologramthermalfactor.h"
 #include "vq_lib/vq_lib_pexa.h"
 #include "zorv2/engine/Cblurforspattern.h"
 #include "zorv2/engine/VqDoc.h"
@@ -95,7 +94,9 @@ void VqDocScatteringPatternMatrix::Calculate()
         const VqFloatMatrix copy = *image;
         ReferencePattern = ToLDoubleMatrix(copy);
     }
-    if (!UsePrevious) Accumulate();
+    // The sums carry the temperature (the far-field amplitudes are damped), so sums made at
+    // another temperature cannot be reused.
+    if (!UsePrevious || Temperature != SumTemperature) Accumulate();
     if (!IsStopped()) Assemble();
 }
 
@@ -141,6 +142,8 @@ void VqDocScatteringPatternMatrix::Accumulate()
         m->SetSize(rn, zn);
         m->Clear();
     }
+    SumTemperature = Temperature;
+    RowsInDegrees = DegreeFlag;
     ZValues.SetVectorSize(zn);
     for (int j = 0; j < zn; ++j) {
         long double z;
@@ -198,23 +201,11 @@ void VqDocScatteringPatternMatrix::Assemble()
 {
     if (SumTotal.GetCount() == 0 || SumTotal.GetRowSize() < 2)
         throw std::logic_error("There is no previous result");
-    const LDoubleMatrix& C = SumF0;
+    // No thermal factor here: the pair's far-field amplitudes already carry the Debye-Waller
+    // damping of the temperature, and applying it again would damp twice.
     LDoubleMatrix P = SumTotal;
     LDoubleMatrix P2 = P;
     LDoubleMatrix Q = SumShifted;
-    if (Temperature > 0) {
-        VqHologramThermalFactor thermal;
-        thermal.SetTemperature(Temperature);
-        long double ek = 0;
-        {
-            std::lock_guard lock(ResultLock);
-            if (!PatternList.empty()) ek = PatternList[0].Value;
-        }
-        thermal.SetKineticEnergy(ek);
-        P = thermal.Apply(P - C) + C;
-        P2 = P;
-        Q = thermal.Apply(Q - C) + C;
-    }
     if (AngularResolution != 0) {
         Q = Blurred(Q, AngularResolution);
         P = Blurred(P, AngularResolution);
@@ -318,8 +309,9 @@ LDoubleMatrix VqDocScatteringPatternMatrix::ForwardFocusingMask(const LDoubleMat
 {
     LDoubleMatrix m = B;
     const int rows = B.GetRowSize();
+    const int forwardRow = ForwardRow(rows);
     for (int i = 0; i < B.GetColSize(); ++i) {
-        const long double forward = std::sqrt(B.At(i, rows - 1));
+        const long double forward = std::sqrt(B.At(i, forwardRow));
         for (int j = 0; j < rows; ++j) {
             // A column whose forward intensity is 0 follows DivideElements: the quotient is 0.
             const long double q = forward != 0.0L ? std::sqrt(B.At(i, j)) / forward : 0.0L;
@@ -329,18 +321,35 @@ LDoubleMatrix VqDocScatteringPatternMatrix::ForwardFocusingMask(const LDoubleMat
     return m;
 }
 
+LDoubleMatrix VqDocScatteringPatternMatrix::GetReduceMap() const
+{
+    std::lock_guard lock(ResultLock);
+    return ReferenceEnvelope;
+}
+
+LDoubleMatrix VqDocScatteringPatternMatrix::GetConjMap() const
+{
+    std::lock_guard lock(ResultLock);
+    return ReferenceDerivative;
+}
+
 void VqDocScatteringPatternMatrix::BuildReferenceEnvelope()
 {
-    ReferenceDerivative = DifferentiateRows(ReferencePattern);
-    ReferenceEnvelope = ReferencePattern;
+    // Built aside and stored under the lock: the form may copy the maps during a run.
+    LDoubleMatrix derivative = DifferentiateRows(ReferencePattern);
+    LDoubleMatrix envelope = ReferencePattern;
     const long double a = std::sqrt(SumOfSquares(ReferencePattern));
-    const long double b = std::sqrt(SumOfSquares(ReferenceDerivative));
-    if (b == 0.0L) return;
-    ReferenceDerivative *= a / b;
-    for (int i = 0; i < ReferenceEnvelope.GetCount(); ++i) {
-        const long double r = ReferencePattern.GetData()[i], d = ReferenceDerivative.GetData()[i];
-        ReferenceEnvelope.GetData()[i] = std::sqrt(r * r + d * d);
+    const long double b = std::sqrt(SumOfSquares(derivative));
+    if (b != 0.0L) {
+        derivative *= a / b;
+        for (int i = 0; i < envelope.GetCount(); ++i) {
+            const long double r = ReferencePattern.GetData()[i], d = derivative.GetData()[i];
+            envelope.GetData()[i] = std::sqrt(r * r + d * d);
+        }
     }
+    std::lock_guard lock(ResultLock);
+    ReferenceDerivative = std::move(derivative);
+    ReferenceEnvelope = std::move(envelope);
 }
 
 int VqDocScatteringPatternMatrix::BorderRow(int column) const
@@ -375,7 +384,7 @@ void VqDocScatteringPatternMatrix::ApplyWindowMask(LDoubleMatrix& m)
         long double zb = 0.0L;
         if (fromReference) zb = dz * BorderRow(i) - 1.0L;
         for (int j = 0; j < rows; ++j) {
-            const long double z = dz * j - 1.0L;
+            const long double z = RowCosine(j, rows);
             long double w = 0.0L;
             if (z >= zb && 1.0L - zb > 0.0L) {
                 const long double t = (1.0L - z) / (1.0L - zb);
@@ -389,4 +398,20 @@ void VqDocScatteringPatternMatrix::ApplyWindowMask(LDoubleMatrix& m)
             m.At(i, j) *= w;
         }
     }
+}
+
+bool VqDocScatteringPatternMatrix::AngleRows(int rows) const
+{
+    return RowsInDegrees && rows == ZValues.GetVectorSize();
+}
+
+long double VqDocScatteringPatternMatrix::RowCosine(int j, int rows) const
+{
+    if (AngleRows(rows)) return ZValues.VectorAt(j);
+    return (2.0L / (rows - 1)) * j - 1.0L;
+}
+
+int VqDocScatteringPatternMatrix::ForwardRow(int rows) const
+{
+    return AngleRows(rows) ? 0 : rows - 1;
 }

@@ -72,8 +72,8 @@ public:
     // Built from the reference image by a window mask with the border from the reference (read
     // after the run): the envelope sqrt(reference^2 + conjugate^2) and the row derivative of the
     // reference scaled to its norm. Empty before such a run.
-    LDoubleMatrix GetReduceMap() const { return ReferenceEnvelope; }
-    LDoubleMatrix GetConjMap() const { return ReferenceDerivative; }
+    LDoubleMatrix GetReduceMap() const;
+    LDoubleMatrix GetConjMap() const;
 
     // The stages, public for the forms' one-pattern set-up and for tests.
     void Accumulate();
@@ -91,7 +91,7 @@ public:
     int MaskType = 0;
     int DualMaskType = 0;  // stored for the form; the assembly uses MaskType for every part
     int MaskBorder = 0;    // 0 border at z = 0, 1 from the reference pattern
-    int ReferenceWindow = 0;
+    int ReferenceWindow = -1;  // none; a run reads the reference only from a window set here
     double Threshold = 0;  // percent
     double Temperature = 0;
     double AngularResolution = 0;  // degrees
@@ -117,7 +117,16 @@ public:
     std::vector<VqPatternMatrix> PatternList;
     std::vector<long double> RadialCorrectionFactors;
 
+    // The rows' directions: equally spaced in cos(theta) from -1 (row 0) to 1, or, for sums
+    // made with the degree flag, the angles 0 (row 0) to 180 degrees, whose cosines are the z
+    // values.
+    long double RowCosine(int j, int rows) const;
+    int ForwardRow(int rows) const;
+
 private:
+    bool AngleRows(int rows) const;
     void SetResultMatrix(const LDoubleMatrix& m);
-    mutable std::mutex ResultLock;  // PatternList and RadialCorrectionFactors
+    double SumTemperature = 0;   // the temperature the sums were made at
+    bool RowsInDegrees = false;  // the degree flag the sums were made with
+    mutable std::mutex ResultLock;  // PatternList, RadialCorrectionFactors and the reference maps
 };

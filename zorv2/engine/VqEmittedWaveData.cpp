@@ -24,6 +24,8 @@ bool ExchangeFinalState(VqFinalState& wave, VqBarnXml& xml, const std::string& i
 {
     if (!xml.OpenRack(itemName)) return false;
     xml.ExchangeLongDouble("Ek", wave.Ek, 1000.0L);
+    // The energy gives the wave number.
+    if (!xml.IsWriteMode()) RequirePositive(wave.Ek, "Ek");
     xml.ExchangeLongDouble("Ratio", wave.Ratio, 1.0L);
     if (xml.IsWriteMode()) wave.coeff.Exchange(xml, "coeff", "t");
     else ReadCoefficientBlock(xml, "coeff", wave.coeff);
@@ -48,10 +50,12 @@ bool ExchangeFinalStateList(VqBarnXml& xml, const std::string& listName,
 
 bool ExchangeEmittedWaveData(VqListFinalState& list, VqBarnXml& xml)
 {
-    if (!xml.OpenRack("emitted_wave_data")) return false;
-    if (!xml.OpenRack("data")) throw std::logic_error("This emitter file has no data element");
-    ExchangeFinalStateList(xml, "list_emitter", "i", list);
-    xml.CloseRack("data");
-    xml.CloseRack("emitted_wave_data");
-    return true;
+    return GuardReadMemory([&] {
+        if (!xml.OpenRack("emitted_wave_data")) return false;
+        if (!xml.OpenRack("data")) throw std::logic_error("This emitter file has no data element");
+        ExchangeFinalStateList(xml, "list_emitter", "i", list);
+        xml.CloseRack("data");
+        xml.CloseRack("emitted_wave_data");
+        return true;
+    });
 }

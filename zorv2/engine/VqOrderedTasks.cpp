@@ -1,5 +1,6 @@
 #include "zorv2/engine/VqOrderedTasks.h"
 
+#include "physics/vq_worker_pool.h"
 #include "platform/win/SystemInfo.h"
 
 #include <algorithm>
@@ -8,7 +9,12 @@ namespace {
 std::atomic<int> g_threads{0};
 }
 
-void SetEngineTaskThreadCount(int threads) { g_threads = std::max(0, threads); }
+void SetEngineTaskThreadCount(int threads)
+{
+    g_threads = std::max(0, threads);
+    // The expansions of the multiple-scattering types share the same setting.
+    SetWorkerPoolThreadCount(g_threads);
+}
 
 int GetEngineTaskThreadCount() { return g_threads; }
 
@@ -39,6 +45,8 @@ VqOrderedTasks::~VqOrderedTasks()
 
 void VqOrderedTasks::Work()
 {
+    // The tasks already share the cores: their own loops stay in their thread.
+    VqSerialLoopsHere serial;
     for (;;) {
         if (stop_) return;
         const int i = next_.fetch_add(1);

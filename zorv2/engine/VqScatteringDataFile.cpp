@@ -48,6 +48,8 @@ void ReadWaveSet(VqScatteringData& entry, VqBarnXml& xml, VqVectorFreeElectron& 
     long double Ek = 0.0L, lambda = 0.0L;
     xml.ExchangeLongDouble("Ek_eV", Ek, 0.0L);
     xml.ExchangeLongDouble("MeanFreePath", lambda, 0.0L);
+    // The energy gives the wave number.
+    RequirePositive(Ek, "Ek_eV");
     set.SetKineticEnergy(Ek);
     set.SetMeanFreePath(lambda);
     if (!xml.OpenRack("atom_list")) return;
@@ -55,6 +57,9 @@ void ReadWaveSet(VqScatteringData& entry, VqBarnXml& xml, VqVectorFreeElectron& 
         VqFreeElectron wave;
         wave.SetKineticEnergy(Ek);
         ExchangeVector3(xml, "x", "y", "z", wave.Position, 0.0L);
+        RequireFinite(wave.Position.X(), "x");
+        RequireFinite(wave.Position.Y(), "y");
+        RequireFinite(wave.Position.Z(), "z");
         std::string name;
         xml.ExchangeString("a", name, "");
         // The block reader cuts a damaged block to one coefficient and answers false; a missing
@@ -157,9 +162,11 @@ bool ExchangeScatteringDataBody(VqDocScattering& part, VqBarnXml& xml, const std
 
 bool ExchangeScatteringData(VqDocScattering& part, VqBarnXml& xml)
 {
-    if (!xml.OpenRack("ZORV_ScatteringData")) return false;
-    if (!ExchangeScatteringDataBody(part, xml, "data"))
-        throw std::logic_error("This scattering data file has no data element");
-    xml.CloseRack("ZORV_ScatteringData");
-    return true;
+    return GuardReadMemory([&] {
+        if (!xml.OpenRack("ZORV_ScatteringData")) return false;
+        if (!ExchangeScatteringDataBody(part, xml, "data"))
+            throw std::logic_error("This scattering data file has no data element");
+        xml.CloseRack("ZORV_ScatteringData");
+        return true;
+    });
 }

@@ -1,5 +1,6 @@
 #include "zorv2/engine/VqScatteringPhaseShift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <exception>
@@ -117,10 +118,18 @@ public:
             results[i].MinPhaseShift = part.MinPhaseShift;
             results[i].EPS = part.EPS;
         }
+        // The highest energies first: they take longest (more partial waves), and started last
+        // they would hold up the end of the run.
+        order.resize(pairs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [this](int a, int b) { return pairs[static_cast<size_t>(a)].Ek > pairs[static_cast<size_t>(b)].Ek; });
+        taskOf.resize(pairs.size());
+        for (size_t t = 0; t < order.size(); ++t) taskOf[static_cast<size_t>(order[t])] = static_cast<int>(t);
         if (workers > 0) {
             try {
                 pool = std::make_unique<VqOrderedTasks>(static_cast<int>(pairs.size()), workers,
-                                                        [this](int i) { Compute(i); });
+                                                        [this](int t) { Compute(order[static_cast<size_t>(t)]); });
             } catch (...) {
                 pool.reset();  // no worker could start: every pair is computed in place
             }
@@ -138,7 +147,7 @@ public:
         size_t i = 0;
         while (i < pairs.size() && !(pairs[i].Ek == record.Ek_eV && pairs[i].name == record.AtomName)) ++i;
         if (i == pairs.size()) return false;
-        pool->Wait(static_cast<int>(i));
+        pool->Wait(taskOf[i]);
         if (errors[i]) std::rethrow_exception(errors[i]);
         record = std::move(results[i]);
         VqAPotential& pot = FindAtomPotential(potentials, record.AtomName);
@@ -155,7 +164,10 @@ private:
     void Compute(int i)
     {
         try {
-            VqMapAPotential own = snapshot;
+            // Only the pair's own curve: the solver prepares its spline in place.
+            VqMapAPotential own;
+            const auto it = snapshot.find(pairs[static_cast<size_t>(i)].name);
+            if (it != snapshot.end()) own.Add(it->second);
             VqNotifyTerminateDummy never;
             CalculateOnePhaseShift(results[static_cast<size_t>(i)], never, own);
         } catch (...) {
@@ -167,6 +179,8 @@ private:
     std::vector<Pair> pairs;
     std::vector<VqScatteringPhaseShift> results;
     std::vector<std::exception_ptr> errors;
+    std::vector<int> order;   // task t computes pair order[t]
+    std::vector<int> taskOf;  // the task of pair i
     std::unique_ptr<VqOrderedTasks> pool;  // last: its workers stop before the rest goes
 };
 
@@ -252,7 +266,9 @@ std::vector<long double> ToLDoubleVector(const LDoubleMatrix& m)
 {
     std::vector<long double> v;
     if (m.GetCount() == 0) return v;
-    for (int i = m.GetVectorBegin(); i <= m.GetVectorEnd(); ++i) v.push_back(m[i]);
+    // Counted from the begin, so that an end at the int limit does not overflow the index.
+    const int begin = m.GetVectorBegin(), n = m.GetVectorSize();
+    for (int k = 0; k < n; ++k) v.push_back(m[begin + k]);
     return v;
 }
 
@@ -287,7 +303,10 @@ bool ExchangeCalculateScattering(VqCalculateScattering& solver, VqBarnXml& xml,
         ExchangeLDoubleMatrix(xml, "DLDLnX", dF, "t");
     } else {
         LDoubleMatrix lnX, P, dP, F, dF;
-        if (ExchangeLDoubleMatrix(xml, "LnX", lnX, "t")) solver.LnX = ToLDoubleVector(lnX);
+        if (ExchangeLDoubleMatrix(xml, "LnX", lnX, "t")) {
+            solver.LnX = ToLDoubleVector(lnX);
+            for (long double x : solver.LnX) RequireFinite(x, "LnX");
+        }
         if (ExchangeLDoubleMatrix(xml, "P", P, "t")) solver.P = ToLDoubleVector2D(P);
         if (ExchangeLDoubleMatrix(xml, "DPDLnX", dP, "t")) solver.DPDLnX = ToLDoubleVector2D(dP);
         if (ExchangeLDoubleMatrix(xml, "L", F, "t")) solver.F = ToLDoubleVector2D(F);
@@ -302,8 +321,15 @@ bool ExchangePhaseShiftRecord(VqScatteringPhaseShift& record, VqBarnXml& xml,
 {
     if (!xml.OpenRack(elementName)) return false;
     xml.ExchangeLongDouble("Ek_eV", record.Ek_eV, record.Ek_eV);
+    // The energy gives the wave number.
+    if (!xml.IsWriteMode()) RequirePositive(record.Ek_eV, "Ek_eV");
     xml.ExchangeString("AtomName", record.AtomName, record.AtomName);
     ExchangeLDoubleMatrix(xml, "PhaseShiftValue", record.PhaseShiftValue, "t");
+    if (!xml.IsWriteMode()) {
+        const LDoubleMatrix& delta = record.PhaseShiftValue;
+        for (int64_t k = 0; k < static_cast<int64_t>(delta.GetCount()); ++k)
+            RequireFinite(delta.GetData()[k], "PhaseShiftValue");
+    }
     if (xml.OpenRack("AdditionalData")) {
         xml.ExchangeString("FileName", record.FileName, record.FileName);
         if (xml.IsWriteMode() && record.CalculateScattering.DecimateOnWrite) {
@@ -331,17 +357,19 @@ bool ExchangePhaseShiftRecord(VqScatteringPhaseShift& record, VqBarnXml& xml,
 
 bool ExchangePhaseShiftData(VqDocScatteringPhaseShift& part, VqBarnXml& xml)
 {
-    if (!xml.OpenRack("PhaseShiftData")) return false;
-    std::vector<VqScatteringPhaseShift>& list = part.ListScatteringPhaseShift;
-    if (xml.OpenRack("data")) {
-        if (xml.OpenRack("ListScatteringPhaseShift")) {
-            ExchangeEntriesInSteps(xml, list, [](VqBarnXml& x, VqScatteringPhaseShift& record) {
-                return ExchangePhaseShiftRecord(record, x, "i");
-            });
-            xml.CloseRack("ListScatteringPhaseShift");
+    return GuardReadMemory([&] {
+        if (!xml.OpenRack("PhaseShiftData")) return false;
+        std::vector<VqScatteringPhaseShift>& list = part.ListScatteringPhaseShift;
+        if (xml.OpenRack("data")) {
+            if (xml.OpenRack("ListScatteringPhaseShift")) {
+                ExchangeEntriesInSteps(xml, list, [](VqBarnXml& x, VqScatteringPhaseShift& record) {
+                    return ExchangePhaseShiftRecord(record, x, "i");
+                });
+                xml.CloseRack("ListScatteringPhaseShift");
+            }
+            xml.CloseRack("data");
         }
-        xml.CloseRack("data");
-    }
-    xml.CloseRack("PhaseShiftData");
-    return true;
+        xml.CloseRack("PhaseShiftData");
+        return true;
+    });
 }

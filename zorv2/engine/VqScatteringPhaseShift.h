@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "physics/vq_apotential.h"
@@ -32,6 +33,9 @@ public:
     std::string AtomName;              // key of the atom's potential
     std::string FileName;
 };
+// The list of records grows by moving them (a run of 50 energies would otherwise copy every
+// radial table at each growth).
+static_assert(std::is_nothrow_move_constructible_v<VqScatteringPhaseShift>);
 
 // Progress fields and the error text are written by the worker and polled by the phase-shift
 // form's timer (the text under a lock); the list is read after the run.

@@ -147,11 +147,13 @@ TEST(SesText, MalformedFilesGiveTheirMessages)
         {"bad scale number", Replace(SesFile(), "scale=84.0", "scale=abc"), "This is not double"},
         {"negative size", Replace(SesFile(), "Dimension 2 size=2", "Dimension 2 size=-2"),
          "Matrix Parameter Error"},
+        // Sizes are checked against the data lines before any memory is taken.
         {"absurd sizes",
-         "Dimension 1 size=100000\nDimension 2 size=100000\n" + data, "Cannot Get Memory"},
+         "Dimension 1 size=100000\nDimension 2 size=100000\n" + data,
+         "ERROR IN TEXT: DIMENSION2 IS NOT CORRECT"},
         {"sizes beyond 32 bits",
          "Dimension 1 size=99999999999\nDimension 2 size=99999999999\n" + data,
-         "Cannot Get Memory"},
+         "ERROR IN TEXT: DIMENSION2 IS NOT CORRECT"},
     };
     ScratchDir dir;
     for (const Case& c : cases)
@@ -202,3 +204,48 @@ TEST(SesText, TextFunctions)
     EXPECT_EQ(ParseSizeLine("Dimension 1 size= 17 \r\n"), 17);
     EXPECT_EQ(ParseSizeLine("Dimension 1 size=abc"), 0);
 }
+
+#include "tests/common/vq_test_damage.h"
+
+namespace {
+
+std::string PrintSes(const VqFileSesText& ses)
+{
+    std::string s = std::to_string(ses.Data.GetColSize()) + "x" + std::to_string(ses.Data.GetRowSize());
+    for (int i = 0; i < ses.Data.GetCount(); ++i) s += ";" + std::to_string(ses.Data.GetData()[i]);
+    return s;
+}
+
+// Damaged SES files: refused with their messages, the image read so far is not replaced, and a
+// header's sizes never take memory the data lines do not fill.
+TEST(SesText, DamagedFilesAreRefusedAndTakeNoMemoryForTheirSizes)
+{
+    const std::string good = SesFile();
+    const size_t data = good.find("[Data 1]") + 9;
+    const std::string dim1 = "ERROR IN TEXT: DIMENSION1 IS NOT CORRECT";
+    const std::string dim2 = "ERROR IN TEXT: DIMENSION2 IS NOT CORRECT";
+    std::vector<vqtest::DamagedFile> cases;
+    for (size_t cut : {data, data + 10, good.size() - 15, good.size() - 4})
+        cases.push_back({"cut at " + std::to_string(cut), good.substr(0, cut),
+                         cut == data + 10 || cut == good.size() - 4 ? dim2 : dim1});
+    cases.push_back({"size nan", Replace(good, "Dimension 2 size=2", "Dimension 2 size=nan"), dim2});
+    cases.push_back({"size inf", Replace(good, "Dimension 1 size=3", "Dimension 1 size=inf"), dim1});
+    cases.push_back({"1e9 rows", Replace(good, "Dimension 1 size=3", "Dimension 1 size=1000000000"), dim1});
+    cases.push_back({"1e9 columns", Replace(good, "Dimension 2 size=2", "Dimension 2 size=1000000000"), dim2});
+    VqFileSesText old;
+    old.Data.SetSize(2, 1);
+    old.Data.GetData()[0] = 7;
+    old.Data.GetData()[1] = 8;
+    ScratchDir dir;
+    vqtest::ExpectDamagesRefused<VqFileSesText>(
+        dir, cases, old, [](const std::string& f, VqFileSesText& ses) { ses.Load(f); }, PrintSes);
+
+    // 1e9 columns over no data line at all: an empty image, and nothing is taken for it.
+    vqtest::ReadMemoryWatch watch;
+    const VqFileSesText empty = LoadText(
+        dir, "Dimension 1 size=0\nDimension 2 size=1000000000\n[Data 1]\n");
+    EXPECT_EQ(empty.Data.GetCount(), 0);
+    EXPECT_LT(watch.Largest(), vqtest::ReadMemoryWatch::kFewMegabytes);
+}
+
+}  // namespace

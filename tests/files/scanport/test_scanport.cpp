@@ -2,9 +2,9 @@
 // series of files into the frames of a new SeriesOfImages window with its index file.
 #include "files/scanport/MScanportDlg.h"
 #include "files/scanport/Scanport.h"
-#include "platform/host/host_files.h"
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_files.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
 #include "platform/vcl/vcl.h"
 #include "tests/common/vq_test_files.h"
 #include "tests/files/recording_host.h"

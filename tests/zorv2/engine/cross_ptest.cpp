@@ -142,6 +142,46 @@ TEST_F(CrossFixture, AnalysisFunctionsAndDamping)
     EXPECT_NE(blurred[20], static_cast<long double>(static_cast<float>(normal[20])));
 }
 
+TEST_F(CrossFixture, DegreeScaleIsUsedAsAngles)
+{
+    // On the degree scale x = 0 is forward: neither damped nor windowed away, and nothing
+    // becomes infinite, also in single precision after the blur.
+    record.AngleScale = VqDocCrossElement::ScaleDegree();
+    record.PointCount = 360;
+    record.Temperature = 300;
+    std::vector<long double> x, normal, ratio, factors, damped, f;
+    CalculatePairPattern(record, 2, 2e-10L, x, normal, ratio);
+    ASSERT_EQ(x.size(), 361u);
+    record.CalcThermalFactor(x, factors);
+    VqDocCrossElement onCos = record;
+    onCos.AngleScale = VqDocCrossElement::ScaleCosTheta();
+    std::vector<long double> cosines;
+    for (long double v : x) cosines.push_back(std::cos(v * M_PI / 180));
+    std::vector<long double> expected;
+    onCos.CalcThermalFactor(cosines, expected);
+    EXPECT_EQ(factors.front(), 1.0L);
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(factors[i])) << i;
+        ASSERT_LE(factors[i], 1.0L);
+        ASSERT_NEAR(static_cast<double>(factors[i]), static_cast<double>(expected[i]), 1e-15);
+    }
+    EXPECT_LT(factors.back(), factors[90]);  // backwards damped most
+    record.AngularResolution = 3;
+    CalculateBlurredSPattern(record, 2, 2e-10L, x, damped);
+    for (long double v : damped) ASSERT_TRUE(std::isfinite(v));
+    // The analysis window keeps the forward hemisphere (x < 90 degrees).
+    record.AnalysisType = 2;
+    CalculateSPatternAnalysis(record, 2, 2e-10L, x, f);
+    for (size_t i = 0; i < x.size(); ++i) {
+        const long double c = std::cos(x[i] * M_PI / 180);
+        const long double w = c > 0 ? std::sin(M_PI * c / 2) : 0.0L;
+        ASSERT_NEAR(static_cast<double>(f[i]), static_cast<double>(ratio[i] * w), 1e-15) << i;
+        ASSERT_TRUE(std::isfinite(f[i]));
+    }
+    EXPECT_EQ(f.back(), 0.0L);
+    EXPECT_EQ(f[0], ratio[0]);
+}
+
 TEST_F(CrossFixture, OverlapMapLineShapeAndPeak)
 {
     EXPECT_NEAR(static_cast<double>(PatternOverlap({0, 1}, {1, 1}, {1, 1}, 2e-10L)), 2.0, 1e-15);
@@ -158,7 +198,7 @@ TEST_F(CrossFixture, OverlapMapLineShapeAndPeak)
     CalculateAtomicImageLineShape(record, 1, 2, 2e-10L, 2e-10L, 2.4e-10L, 0.2e-10L, line);
     ASSERT_EQ(line.size(), 3u);
     const VqLineShape first = line;
-    // Another d0 scales every overlap, but distances already in the line keep their values.
+    // Another d0 changes every overlap, but distances already in the line keep their values.
     CalculateAtomicImageLineShape(record, 1, 2, 3e-10L, 2.2e-10L, 2.6e-10L, 0.2e-10L, line);
     EXPECT_EQ(line.size(), 4u);
     for (const auto& [d, v] : first) EXPECT_EQ(line.at(d), v);

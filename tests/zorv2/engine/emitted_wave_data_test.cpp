@@ -101,12 +101,12 @@ TEST(EmittedWaveDataTest, ReadsListsLongerThanOneGrowthStep)
 {
     EngineTestDir dir;
     std::string items;
-    for (int i = 0; i < 300; ++i) items += Wave("<Ek>" + std::to_string(i) + "</Ek>");
+    for (int i = 1; i <= 300; ++i) items += Wave("<Ek>" + std::to_string(i) + "</Ek>");
     VqListFinalState list;
     ASSERT_TRUE(Load(dir.Write("long.xml_emt", File(items)), list));
     ASSERT_EQ(list.size(), 300u);
-    EXPECT_EQ(list[256].Ek, 256.0L);
-    EXPECT_EQ(list[299].Ek, 299.0L);
+    EXPECT_EQ(list[256].Ek, 257.0L);
+    EXPECT_EQ(list[299].Ek, 300.0L);
 }
 
 // Cases where the document's list must stay as it was.

@@ -8,6 +8,7 @@
 
 #include "physics/vq_apotential.h"
 #include "physics/vq_sto.h"
+#include "zorv2/engine/VqDocCalcPotential.h"
 
 inline VqAPotential MakeCurve(const std::string& name, long double r0, long double rMT, int n,
                               const std::function<long double(long double)>& V_eV)
@@ -43,4 +44,37 @@ inline VqAPotential MakeSlaterAtom(const std::string& name, int Z, long double r
     TSTO atom;
     atom.SetAtomicNumber(Z);
     return MakeCurve(name, 1e-14L, rMT, n, [&](long double r) { return atom.PotentialEV(r); });
+}
+
+// The Cu curve of the built-in table for a nearest-neighbour pair of fcc Cu (2.556 A), on the
+// potential form's default grid.
+inline VqAPotential BuiltInCopper()
+{
+    auto atom = [](long double z) {
+        VqAtomPosition a;
+        LDoubleMatrix p(3);
+        p.SetX(0);
+        p.SetY(0);
+        p.SetZ(z);
+        a.SetPosition(p);
+        a.atom = a.name = "Cu";
+        return a;
+    };
+    VqAtomCluster pair{atom(0), atom(2.556e-10L)};
+    VqDocCalcPotential calc;
+    LDoubleMatrix direction(3);
+    direction.SetX(0);
+    direction.SetY(0);
+    direction.SetZ(1);
+    calc.Setup(1e-16L, 0.01L, direction, pair, 2);
+    calc.IterateUntilConverged();
+    VqAPotential p;
+    p.name = "Cu";
+    p.ready = true;
+    for (int k = 0; k < calc.GetPointCount(); ++k) {
+        p.r.push_back(calc.GetPoint(k).r);
+        p.lnR.push_back(calc.GetPoint(k).lnR);
+        p.V.push_back(calc.GetPoint(k).V);
+    }
+    return p;
 }

@@ -15,6 +15,7 @@
 #include "engine_test_files.h"
 #include "engine_test_potentials.h"
 #include "platform/vcl/Testing.h"
+#include "tests/common/vq_test_damage.h"
 #include "vq_lib/vq_lib_xml.h"
 #include "zorv2/engine/ThreadCalcPhaseShift.h"
 #include "zorv2/engine/ThreadCalculation.h"
@@ -225,6 +226,30 @@ TEST_F(EngineThreadsTest, LoaderReportsProgressAndLeavesNoGlobals)
     ASSERT_TRUE(PumpUntil([] { return RunningLoaderThread.load() == nullptr && Messages().size() == 2; }));
     EXPECT_EQ(LoadingScatteringFile.load(), nullptr);
     EXPECT_EQ(part->FileName, big);
+}
+
+TEST_F(EngineThreadsTest, LoaderReportsMemoryThatRunsOutAndKeepsThePart)
+{
+    VqDocScattering* part = GetDoc()->GetScattering();
+    part->ListScatteringData.resize(3);
+    part->FileName = "before.xml_sf";
+    std::string items;
+    for (int i = 0; i < 5; ++i) items += "<i><StIndex>" + std::to_string(i) + "</StIndex></i>";
+    const std::string file = dir.Write(
+        "five.xml_sf", "<ZORV_ScatteringData><data><ListScatteringData>" + items +
+                           "</ListScatteringData></data></ZORV_ScatteringData>");
+    // The file's text is given, the list of entries is more than the allocator gives.
+    const size_t limit = std::filesystem::file_size(file) + 1024;
+    ASSERT_GT(256 * sizeof(VqScatteringData), limit);
+    {
+        vqtest::ReadMemoryWatch refuse(limit);
+        new TThreadLoadScatteringData(file);
+        ASSERT_TRUE(PumpUntil([] { return RunningLoaderThread.load() == nullptr && !Messages().empty(); }));
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Cannot Get Memory"}));
+    EXPECT_EQ(part->ListScatteringData.size(), 3u);
+    EXPECT_EQ(part->FileName, "before.xml_sf");
+    EXPECT_EQ(LoadingScatteringFile.load(), nullptr);
 }
 
 TEST_F(EngineThreadsTest, TerminateThroughThePointerNeverMeetsASelfDeletingThread)

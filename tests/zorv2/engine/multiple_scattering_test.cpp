@@ -250,6 +250,119 @@ TEST(MultipleScatteringTest, PlaneWaveOrdersTheAtomsAlongItsDirection)
     EXPECT_EQ(run.clusters[0][0].name, "E");
 }
 
+TEST(MultipleScatteringTest, PlaneWaveOnOneAtomGivesThePartialWaveAmplitude)
+{
+    // A plane wave exp(i k.r) on one atom at R sends out f(theta) exp(ikr) / r with
+    // f = (1/k) sum (2l + 1) exp(i delta_l) sin(delta_l) P_l(cos theta), theta between the
+    // incident and the outgoing direction; the far-field amplitude (of exp(ikr) / (kr)) is k f,
+    // times the phase exp(i k.R - i k u.R) of the atom's place.
+    const long double Ek = 150;
+    const std::vector<double> deltas = {55, -32, 21, 9, 3, 0.8};
+    for (double incidence : {0.0, 40.0}) {
+        SCOPED_TRACE(incidence);
+        ScatteringRun run;
+        run.part.EPS = 1e-4L;
+        run.clusters = {VqAtomCluster{Atom("E", 0, 0, 0), Atom("S", 0.3, -0.4, 2)}};
+        VqFinalState plane = SWave(Ek);
+        plane.IsPlaneWave = true;
+        plane.PlaneWaveBeta_deg = incidence;
+        plane.PlaneWaveGamma_deg = 25;
+        run.waves = {plane};
+        run.phaseShifts.ListScatteringPhaseShift = {Record("E", Ek, {10}), Record("S", Ek, deltas)};
+        run.Calculate();
+        const VqVectorFreeElectron& set = run.part.ListScatteringData.at(0).NextListScatterer;
+        ASSERT_EQ(set.waves.size(), 2u);
+        const VqFreeElectron& emitter = set.waves[0];
+        const double k = static_cast<double>(emitter.K);
+        const double kin[3] = {static_cast<double>(emitter.VecK.X()) / k,
+                               static_cast<double>(emitter.VecK.Y()) / k,
+                               static_cast<double>(emitter.VecK.Z()) / k};
+        EXPECT_NEAR(kin[2], std::cos(incidence * kPi / 180), 1e-15);
+        VqVectorFreeElectron scatterer = set;
+        scatterer.waves.erase(scatterer.waves.begin());  // the scattered wave alone
+        const LDoubleMatrix& P = set.waves[1].Position;
+        const double R[3] = {static_cast<double>(P.X()), static_cast<double>(P.Y()), static_cast<double>(P.Z())};
+        for (double th : {0.0, 20.0, 40.0, 75.0, 110.0, 160.0, 180.0})
+            for (double ph : {0.0, 25.0, 130.0, 250.0}) {
+                const double t = th * kPi / 180, p = ph * kPi / 180;
+                const double u[3] = {std::sin(t) * std::cos(p), std::sin(t) * std::sin(p), std::cos(t)};
+                const double c = kin[0] * u[0] + kin[1] * u[1] + kin[2] * u[2];
+                std::complex<double> f = 0;
+                for (size_t l = 0; l < deltas.size(); ++l) {
+                    const double d = deltas[l] * kPi / 180;
+                    f += (2.0 * l + 1) * std::polar(1.0, d) * std::sin(d) *
+                         std::legendre(static_cast<unsigned>(l), std::clamp(c, -1.0, 1.0));
+                }
+                const double phase =
+                    k * ((kin[0] - u[0]) * R[0] + (kin[1] - u[1]) * R[1] + (kin[2] - u[2]) * R[2]);
+                const std::complex<double> expected = f * std::polar(1.0, phase);
+                const std::complex<double> got(scatterer.FarFieldAmplitude(t, p, 0));
+                EXPECT_LT(std::abs(got - expected), 2e-4 * std::abs(f) + 1e-6)
+                    << "theta=" << th << " phi=" << ph << " got " << got << " expected " << expected;
+            }
+    }
+}
+
+TEST(MultipleScatteringTest, SavedAndLoadedPhaseShiftsGiveTheSameFastForwardResult)
+{
+    // The cylinder of the fast method has the radius of the phase shift's last radial point; a
+    // file keeps that point, so an atom just inside the cylinder counts in both runs.
+    VqMapAPotential potentials;
+    potentials.Add(BuiltInCopper());
+    VqDocScatteringPhaseShift computed;
+    VqNotifyTerminateDummy never;
+    CalculatePhaseShifts(computed, never, VqDocKineticEnergy{100.0L}, potentials);
+    ASSERT_FALSE(computed.HasError()) << computed.GetErrorText();
+    ASSERT_EQ(computed.ListScatteringPhaseShift.size(), 1u);
+    EngineTestDir dir;
+    {
+        VqBarnFile out(dir.File("cu.xml_ph"), "w");
+        ASSERT_TRUE(ExchangePhaseShiftData(computed, out));
+    }
+    VqDocScatteringPhaseShift loaded;
+    {
+        VqBarnFile in(dir.File("cu.xml_ph"), "r");
+        ASSERT_TRUE(ExchangePhaseShiftData(loaded, in));
+    }
+    const VqScatteringPhaseShift& a = computed.ListScatteringPhaseShift[0];
+    const VqScatteringPhaseShift& b = loaded.ListScatteringPhaseShift.at(0);
+    const long double R = GetPhaseShiftOuterRadius(a);
+    // ln r travels with seven digits
+    EXPECT_NEAR(static_cast<double>(GetPhaseShiftOuterRadius(b) / R), 1.0, 3e-5);
+    // every 20th point alone would end up to 19 points further in
+    const std::vector<long double>& lnX = a.CalculateScattering.LnX;
+    const long double thinned = std::exp(lnX[(lnX.size() - 1) / 20 * 20]);
+    ASSERT_LT(thinned, R * 0.995L);
+
+    auto run = [&](const VqDocScatteringPhaseShift& phaseShifts) {
+        ScatteringRun r(2);
+        r.part.EPS = 1e-3L;
+        const long double off = (R + thinned) / 2 / kAngstrom;  // between the two radii
+        r.clusters = {VqAtomCluster{Atom("Cu", 0, 0, 0), Atom("Cu", static_cast<double>(off), 0, 2.2),
+                                    Atom("Cu", 0, 0, 4.4)}};
+        r.waves = {SWave(100)};
+        r.phaseShifts.ListScatteringPhaseShift = phaseShifts.ListScatteringPhaseShift;
+        r.Calculate();
+        EXPECT_EQ(r.part.NumberOfIncomingWaves, 2);  // the emitter and the atom off the axis
+        return r.part.ListScatteringData.at(0).NextListScatterer;
+    };
+    const VqVectorFreeElectron x = run(computed), y = run(loaded);
+    ASSERT_EQ(x.waves.size(), y.waves.size());
+    for (size_t i = 0; i < x.waves.size(); ++i) {
+        const VqLComplexCoeffSH& cx = x.waves[i].CoeffPlus;
+        const VqLComplexCoeffSH& cy = y.waves[i].CoeffPlus;
+        ASSERT_EQ(cx.GetSizeL(), cy.GetSizeL()) << i;
+        long double largest = 0, worst = 0;
+        for (int l = 0; l < cx.GetSizeL(); ++l)
+            for (int m = -l; m <= l; ++m) {
+                largest = std::max(largest, std::abs(cx.At(l, m)));
+                worst = std::max(worst, std::abs(cx.At(l, m) - cy.At(l, m)));
+            }
+        // the file keeps seven digits of each phase shift
+        EXPECT_LE(worst, 1e-5L * largest) << "atom " << i;
+    }
+}
+
 TEST(MultipleScatteringTest, FastForwardTakesOnlyTheAtomsInTheCylinder)
 {
     // Emitter, A on the axis at 2 A, C at 2.5 A but 2.2 A off the emitter-B line, B at 4 A.

@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "physics/vq_coeff_sh.h"
 #include "physics/vq_free_electron.h"
 #include "zorv2/engine/VqDocScattering.h"
+#include "zorv2/engine/VqFinalState.h"
+#include "zorv2/engine/VqScatteringPhaseShift.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
 
 namespace pattern_test {
@@ -61,6 +64,31 @@ inline VqScatteringData MakeEntry(long double ek_eV, const std::vector<Atom>& sc
     e.Ratio = ratio;
     e.AtomName.assign(set.waves.size(), "Cu");
     return e;
+}
+
+// A phase-shift record made by hand: delta_l = 0.8 / (l + 1) rad for l < 6.
+inline VqScatteringPhaseShift HandMadePhaseShift(const std::string& name, long double ek)
+{
+    VqScatteringPhaseShift r;
+    r.Ek_eV = ek;
+    r.AtomName = name;
+    r.Exp2iDeltaMinus1.SetVectorSize(6);
+    for (int l = 0; l < 6; ++l) {
+        const long double d = 0.8L / (l + 1);
+        r.Exp2iDeltaMinus1[l] = std::complex<long double>(std::cos(2 * d) - 1.0L, std::sin(2 * d));
+    }
+    return r;
+}
+
+// An s-wave emitter of weight 1.
+inline VqFinalState SWave(long double ek)
+{
+    VqFinalState w;
+    w.Ek = ek;
+    w.Ratio = 1;
+    w.coeff.Resize(1);
+    w.coeff.At(0, 0) = std::complex<long double>(1, 0);
+    return w;
 }
 
 }  // namespace pattern_test

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "physics/Hologramthermalfactor.h"
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
 #include "tests/zorv2/engine/pattern_fixtures.h"
 #include "zorv2/engine/VqDoc.h"
 #include "zorv2/engine/VqDocPattern.h"
@@ -398,6 +398,8 @@ TEST(PatternMatrixForms, ThermalDampingActsOnTheInterferenceOnly)
     pm.rn = 2;
     pm.zn = 31;
     pm.Calculate();
+    const LDoubleMatrix coldInterference = pm.SumTotal - pm.SumF0 - pm.SumFS;
+    const LDoubleMatrix coldF0 = pm.SumF0;
     pm.SetTemperature(300.0);
     pm.SetUsePrevious(true);
     pm.Calculate();
@@ -411,12 +413,16 @@ TEST(PatternMatrixForms, ThermalDampingActsOnTheInterferenceOnly)
     std::vector<long double> z, factors;
     for (int j = 0; j < 31; ++j) z.push_back(j * (2.0L / 30) - 1.0L);
     thermal.Factors(z, factors);
+    // The damping is in the scattered amplitude, once: the raw pattern is the sum as made, the
+    // direct wave is untouched, and the interference carries the factor once.
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 31; ++j) {
-            const long double C = pm.SumF0.At(i, j);
-            const long double expected = (pm.SumTotal.At(i, j) - C) * factors[static_cast<size_t>(j)] + C;
-            EXPECT_NEAR(static_cast<double>(damped.At(i, j)), static_cast<double>(expected),
-                        1e-13 * std::fabs(double(expected)));
+            EXPECT_EQ(damped.At(i, j), pm.SumTotal.At(i, j));
+            EXPECT_EQ(pm.SumF0.At(i, j), coldF0.At(i, j));
+            const long double interference = pm.SumTotal.At(i, j) - pm.SumF0.At(i, j) - pm.SumFS.At(i, j);
+            const long double expected = coldInterference.At(i, j) * factors[static_cast<size_t>(j)];
+            EXPECT_NEAR(static_cast<double>(interference), static_cast<double>(expected),
+                        1e-9 * std::fabs(double(coldInterference.At(i, j))) + 1e-25);
         }
     // Forward (z = 1) no damping; backward the interference is damped.
     EXPECT_NEAR(static_cast<double>(factors[30]), 1.0, 1e-15);

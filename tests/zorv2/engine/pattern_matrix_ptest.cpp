@@ -5,8 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
+#include "tests/zorv2/engine/pattern_fixtures.h"
 #include "zorv2/engine/VqDoc.h"
 #include "zorv2/engine/VqDocScatteringPatternMatrix.h"
 
@@ -14,29 +15,12 @@ namespace {
 
 using Complex = std::complex<long double>;
 
-// One hand-made phase-shift record of "Cu" at ek: delta_l = 0.8 / (l + 1) rad, l < 6.
+using pattern_test::SWave;
+
+// One hand-made phase-shift record of "Cu" at ek.
 void FillPhaseShifts(VqDocScatteringPhaseShift& part, long double ek)
 {
-    part.ListScatteringPhaseShift.clear();
-    part.ListScatteringPhaseShift.emplace_back();
-    VqScatteringPhaseShift& r = part.ListScatteringPhaseShift.back();
-    r.Ek_eV = ek;
-    r.AtomName = "Cu";
-    r.Exp2iDeltaMinus1.SetVectorSize(6);
-    for (int l = 0; l < 6; ++l) {
-        const long double d = 0.8L / (l + 1);
-        r.Exp2iDeltaMinus1[l] = Complex(std::cos(2 * d) - 1.0L, std::sin(2 * d));
-    }
-}
-
-VqFinalState SWave(long double ek)
-{
-    VqFinalState w;
-    w.Ek = ek;
-    w.Ratio = 1;
-    w.coeff.Resize(1);
-    w.coeff.At(0, 0) = Complex(1, 0);
-    return w;
+    part.ListScatteringPhaseShift.assign(1, pattern_test::HandMadePhaseShift("Cu", ek));
 }
 
 struct MatrixFixture : ::testing::Test {
@@ -263,6 +247,84 @@ TEST_F(MatrixFixture, OnePatternSetUpRunsFromZeroToOneEighty)
     pm->GetResult(ek, m);
     EXPECT_EQ(m.GetColSize(), 1);
     EXPECT_EQ(m.GetRowSize(), 182);
+}
+
+TEST_F(MatrixFixture, TemperatureDampsTheInterferenceOnce)
+{
+    // The interference term 2 Re(F0 FS*) at 300 K over that at 0 K is the Debye-Waller factor
+    // exp(-2 k^2 u^2 (1 - cos theta)) of the scattered amplitude, once, row by row; the
+    // assembled normal pattern is A - C as accumulated.
+    pm->SetPatternType(VqDocScatteringPatternMatrix::TypeNormal());
+    pm->Calculate();
+    const LDoubleMatrix cold = pm->SumTotal - pm->SumF0 - pm->SumFS;
+    pm->SetTemperature(300);
+    pm->SetUsePrevious(true);  // sums of another temperature are made again
+    pm->Calculate();
+    const LDoubleMatrix warm = pm->SumTotal - pm->SumF0 - pm->SumFS;
+    long double ek;
+    LDoubleMatrix m;
+    ASSERT_TRUE(pm->GetResult(ek, m));
+    const long double k = std::sqrt(2 * 9.1093897e-31L * 400 * 1.60217733e-19L) /
+                          1.054572669125102e-34L;
+    const long double u2 = 1.380658e-23L * 300 / 70;
+    int compared = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 41; ++j) {
+            const long double z = pm->ZValues.VectorAt(j);
+            const long double dw = std::exp(-2 * k * k * u2 * (1 - z));
+            EXPECT_NEAR(static_cast<double>(m.At(i, j)),
+                        static_cast<double>(pm->SumTotal.At(i, j) - pm->SumF0.At(i, j)),
+                        1e-18);
+            if (std::fabs(cold.At(i, j)) < 1e-6L * pm->SumF0.At(i, j)) continue;
+            EXPECT_NEAR(static_cast<double>(warm.At(i, j) / cold.At(i, j)),
+                        static_cast<double>(dw), 1e-9)
+                << i << " " << j;
+            ++compared;
+        }
+    EXPECT_GT(compared, 100);
+}
+
+TEST_F(MatrixFixture, DegreeRowsAreAnglesForMasksAndForwardFocusing)
+{
+    // The one-pattern set-up at 300 K: row 0 is theta = 0, forward; it is neither masked nor
+    // damped, and no value is infinite or NaN.
+    pm->rn = 1;
+    pm->rstep = 0.1L;
+    pm->zn = 182;
+    pm->DegreeFlag = true;
+    pm->SetTemperature(300);
+    pm->SetPatternType(VqDocScatteringPatternMatrix::TypeFFMask());
+    pm->Calculate();
+    long double ek;
+    LDoubleMatrix ff;
+    pm->GetResult(ek, ff);
+    EXPECT_EQ(ff.At(0, 0), 0.0L);  // 1 - |FS| / |FS forward| at the forward row
+    for (int j = 0; j < 182; ++j) ASSERT_TRUE(std::isfinite(ff.At(0, j)));
+    for (int type : {1, 2, 3}) {
+        SCOPED_TRACE(type);
+        pm->SetMaskType(type);
+        pm->SetPatternType(VqDocScatteringPatternMatrix::TypeRaw());
+        pm->SetUsePrevious(true);
+        pm->Calculate();
+        LDoubleMatrix m;
+        pm->GetResult(ek, m);
+        EXPECT_EQ(m.At(0, 0), pm->SumTotal.At(0, 0));  // forward: weight 1, no damping
+        EXPECT_EQ(m.At(0, 181), 0.0L);                 // backward: masked
+        for (int j = 0; j < 182; ++j) {
+            ASSERT_TRUE(std::isfinite(m.At(0, j)));
+            const long double z = pm->ZValues.VectorAt(j);
+            if (z < 0) {
+                ASSERT_EQ(m.At(0, j), 0.0L) << j;
+            }
+        }
+        // row 60 (theta near 60 degrees) gets the weight of its own cos(theta)
+        const long double t = 1 - pm->ZValues.VectorAt(60);
+        const long double w = type == 1   ? std::cos(M_PI * t / 2)
+                              : type == 2 ? 0.5L + 0.5L * std::cos(M_PI * t)
+                                          : 0.54L + 0.46L * std::cos(M_PI * t);
+        EXPECT_NEAR(static_cast<double>(m.At(0, 60) / pm->SumTotal.At(0, 60)),
+                    static_cast<double>(w), 1e-12);
+    }
 }
 
 TEST_F(MatrixFixture, ReferenceWindowIsCheckedBeforeItIsRead)

@@ -203,6 +203,28 @@ TEST(HologramPatternTest, EntriesSelectionWeightsAndRepeats)
             if (w.At(c, r) == 0.0L) ++outside;
         }
     (void)outside;
+    // Each entry counts with its ratio: 0.25 and 0.75 give those parts of their own patterns.
+    VqDocScattering weighted;
+    weighted.ListScatteringData.push_back(
+        MakeEntry(500.0L, {{0, 0, 2.5e-10L}}, 0.05L, 10, 0.25L));
+    weighted.ListScatteringData.push_back(
+        MakeEntry(500.0L, {{0, 2.5e-10L, 0}}, 0.05L, 10, 0.75L));
+    auto mixed = std::make_unique<VqDocPattern_StereoProjection>();
+    mixed->SetImageSize(21);
+    mixed->SetConeAngle(100.0L);
+    mixed->SetSelection({true, true});
+    mixed->MakeScreen();
+    mixed->Calculate(cancel, weighted);
+    for (int layer = 0; layer < 2; ++layer)
+        for (int c = 0; c < 21; ++c)
+            for (int r = 0; r < 21; ++r) {
+                const size_t k = static_cast<size_t>(layer);
+                const long double expected = 0.25L * first->SphereMap.layers[k].At(c, r) +
+                                             0.75L * second->SphereMap.layers[k].At(c, r);
+                EXPECT_NEAR(static_cast<double>(mixed->SphereMap.layers[k].At(c, r)),
+                            static_cast<double>(expected),
+                            1e-15 * std::fabs(static_cast<double>(expected)) + 1e-300);
+            }
     // A selection flag beyond the list's end.
     auto beyond = std::make_unique<VqDocPattern_StereoProjection>();
     beyond->SetImageSize(5);

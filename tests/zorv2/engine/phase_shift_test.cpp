@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -118,8 +120,8 @@ TEST(PhaseShiftTest, CopperShiftsDieOutAndTheDWaveResonates)
     const VqScatteringPhaseShift cut = Compute(map, "Cu", E, 0.5L);
     const int kept = cut.PhaseShiftValue.GetVectorSize();
     ASSERT_LT(kept, n);
-    EXPECT_GE(static_cast<double>(cut.PhaseShiftValue[kept - 1]), 0.5);
-    for (int l = kept; l < n; ++l) EXPECT_LT(static_cast<double>(all.PhaseShiftValue[l]), 0.5);
+    EXPECT_GE(std::fabs(static_cast<double>(cut.PhaseShiftValue[kept - 1])), 0.5);
+    for (int l = kept; l < n; ++l) EXPECT_LT(std::fabs(static_cast<double>(all.PhaseShiftValue[l])), 0.5);
 
     // d resonance: delta_2, continued through the energies, rises through 90 degrees within a
     // few eV (the shift reported in (-90, 90] jumps from near +90 to near -90 there).
@@ -134,6 +136,93 @@ TEST(PhaseShiftTest, CopperShiftsDieOutAndTheDWaveResonates)
     }
     EXPECT_LT(static_cast<double>(Compute(map, "Cu", 3.0L, 0.0L).PhaseShiftValue[2]), 20.0);
     EXPECT_TRUE(crossed);
+}
+
+namespace {
+
+// A curve uniform in ln r with step h from r0, its last point at rMT.
+VqAPotential MakeLnGrid(const std::string& name, long double r0, long double rMT, long double h,
+                        const std::function<long double(long double)>& V_eV)
+{
+    VqAPotential p;
+    p.name = name;
+    p.ready = true;
+    const long double x0 = std::log(r0), x1 = std::log(rMT);
+    for (int i = 0; x0 + h * i < x1 - 0.5L * h; ++i) {
+        const long double x = x0 + h * i;
+        p.r.push_back(std::exp(x));
+        p.lnR.push_back(x);
+        p.V.push_back(V_eV(std::exp(x)));
+    }
+    p.r.push_back(rMT);
+    p.lnR.push_back(x1);
+    p.V.push_back(V_eV(rMT));
+    return p;
+}
+
+double SphericalBesselDerivative(int l, double x)
+{
+    return l == 0 ? -std::sph_bessel(1, x) : std::sph_bessel(l - 1, x) - (l + 1) / x * std::sph_bessel(l, x);
+}
+
+double SphericalNeumannDerivative(int l, double x)
+{
+    return l == 0 ? -std::sph_neumann(1, x) : std::sph_neumann(l - 1, x) - (l + 1) / x * std::sph_neumann(l, x);
+}
+
+}  // namespace
+
+TEST(PhaseShiftTest, SquareWellAgainstTheClosedForm)
+{
+    // Depth V0 inside radius a: the inside solution j_l(q r), q^2 = k^2 + 2 m V0 / hbar^2, is
+    // matched to j_l and n_l at a: tan delta_l = (k j_l'(ka) - g j_l(ka)) / (k n_l'(ka) - g n_l(ka))
+    // with g = q j_l'(qa) / j_l(qa). The spline of r V over ln r rounds the well's edge, so the
+    // error shrinks with the ln r step.
+    const double V0 = 30, a = 1e-10;
+    const long double rMT = 1.5L * kAngstrom;
+    auto well = [&](long double r) { return r < a ? -static_cast<long double>(V0) : 0.0L; };
+    struct Grid {
+        long double step;
+        double tolerance;  // degrees
+    } grids[] = {{0.01L, 0.5}, {0.002L, 0.2}};
+    for (const Grid& g : grids) {
+        VqMapAPotential map;
+        map.Add(MakeLnGrid("W", 1e-16L, rMT, g.step, well));
+        for (double E : {50.0, 200.0, 600.0}) {
+            const VqScatteringPhaseShift record = Compute(map, "W", E, 0.0L);
+            const double k = WaveNumber(E), q = WaveNumber(E + V0);
+            // k rMT + pi partial waves: 8 at 50 eV, more than 11 above
+            const int n = std::min(record.PhaseShiftValue.GetVectorSize(), 11);
+            ASSERT_GE(n, E > 100 ? 11 : 8);
+            for (int l = 0; l < n; ++l) {
+                SCOPED_TRACE(testing::Message() << "step=" << static_cast<double>(g.step)
+                                                << " E=" << E << " l=" << l);
+                const double gl = q * SphericalBesselDerivative(l, q * a) / std::sph_bessel(l, q * a);
+                const double expected =
+                    std::atan((k * SphericalBesselDerivative(l, k * a) - gl * std::sph_bessel(l, k * a)) /
+                              (k * SphericalNeumannDerivative(l, k * a) - gl * std::sph_neumann(l, k * a))) *
+                    180 / kPi;
+                EXPECT_NEAR(ModPi(static_cast<double>(record.PhaseShiftValue[l]) - expected), 0.0,
+                            g.tolerance)
+                    << static_cast<double>(record.PhaseShiftValue[l]) << " against " << expected;
+            }
+        }
+    }
+}
+
+TEST(PhaseShiftTest, CopperAtFifteenElectronVoltsKeepsTheDWave)
+{
+    // All three low shifts are negative; the cut judges them by their size.
+    VqMapAPotential map;
+    map.Add(BuiltInCopper());
+    const VqScatteringPhaseShift all = Compute(map, "Cu", 15.0L, 0.0L);
+    ASSERT_GE(all.PhaseShiftValue.GetVectorSize(), 4);
+    for (int l = 0; l < 3; ++l) EXPECT_LT(all.PhaseShiftValue[l], -1.0L) << l;
+    EXPECT_LT(std::fabs(all.PhaseShiftValue[3]), 0.5L);
+    const VqScatteringPhaseShift cut = Compute(map, "Cu", 15.0L, 0.5L);
+    ASSERT_EQ(cut.PhaseShiftValue.GetVectorSize(), 3);
+    EXPECT_EQ(cut.PhaseShiftValue[2], all.PhaseShiftValue[2]);
+    EXPECT_EQ(cut.Exp2iDeltaMinus1.GetVectorSize(), 3);
 }
 
 namespace {
@@ -270,13 +359,15 @@ TEST(PhaseShiftTest, FileRoundTripThinsOnlyTheWrittenCopy)
                            std::complex<double>(std::cos(theta) - 1, std::sin(theta))), 1e-14);
     }
     const VqCalculateScattering& s = R.CalculateScattering;
-    ASSERT_EQ(s.GetGridSize(), (points + 19) / 20);
+    // every 20th point and the last one, which gives the outer radius
+    ASSERT_EQ(s.GetGridSize(), (points + 19) / 20 + ((points - 1) % 20 != 0 ? 1 : 0));
     ASSERT_EQ(s.P.size(), B.CalculateScattering.P.size());
     for (int j = 0; j < s.GetGridSize(); ++j) {
-        const double x = static_cast<double>(B.CalculateScattering.LnX[20 * j]);
+        const int source = j == s.GetGridSize() - 1 ? points - 1 : 20 * j;
+        const double x = static_cast<double>(B.CalculateScattering.LnX[source]);
         ASSERT_NEAR(static_cast<double>(s.LnX[j]), x, 1e-6 * std::fabs(x));
         for (size_t l = 0; l < s.P.size(); ++l) {
-            const double p = static_cast<double>(B.CalculateScattering.P[l][20 * j]);
+            const double p = static_cast<double>(B.CalculateScattering.P[l][source]);
             ASSERT_NEAR(static_cast<double>(s.P[l][j]), p, 1e-6 * std::fabs(p));
         }
     }

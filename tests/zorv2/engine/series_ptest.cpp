@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
 #include "tests/zorv2/engine/pattern_fixtures.h"
 #include "zorv2/engine/VqDocPatternEnergyDependence.h"
 #include "zorv2/engine/VqDocPatternNano.h"

@@ -1,0 +1,33 @@
+// Persistent worker threads for the loops of one calculation whose iterations are independent:
+// every index is computed by exactly one thread and writes only its own results, so a result
+// does not depend on the number of threads. The threads are started once and wait between
+// loops.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// Threads that take part in a loop, the calling thread included: 0 = every processor the
+// process may run on, 1 = the loop runs in the calling thread.
+void SetWorkerPoolThreadCount(int threads);
+int GetWorkerPoolThreadCount();
+
+// body(begin, end) for consecutive ranges of at most `grain` indices covering [0, count). A loop
+// started from inside another one, or while another thread's loop runs, runs in the calling
+// thread. The first exception of a range stops the ranges not yet begun and is rethrown here
+// once every thread has left the loop.
+void ParallelRanges(int64_t count, int64_t grain,
+                    const std::function<void(int64_t, int64_t)>& body);
+
+// While one lives, the loops the current thread starts run in that thread: for threads that
+// already share a calculation among themselves.
+class VqSerialLoopsHere {
+public:
+    VqSerialLoopsHere();
+    ~VqSerialLoopsHere();
+    VqSerialLoopsHere(const VqSerialLoopsHere&) = delete;
+    VqSerialLoopsHere& operator=(const VqSerialLoopsHere&) = delete;
+
+private:
+    bool previous_;
+};
