@@ -37,6 +37,7 @@ public:
     void UpdateMarkSample();
     // k >= 0: kind k mod 18; k < 0: no marks.
     void SetMarkKind(int32_t k);
+    std::string GetName() const { return Name; }
     // Smallest and largest coordinate c; 0 and 0 for an empty series.
     void GetRange(int c, long double& min, long double& max) const;
     // Throws "no data" for a point without coordinates.
