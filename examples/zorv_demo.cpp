@@ -4,14 +4,22 @@
 // it: an fcc Cu cluster around one emitter, the muffin-tin potentials from the built-in table,
 // the phase shifts, a dipole photoelectron (p -> d) near 500 eV, single scattering and the
 // hologram pattern in the azimuthal-equidistant projection, written as a PNG picture and as the
-// host's image files, with one line per stage and its time.
+// host's image files, with one line per stage and its time, then put into a host window and
+// drawn as publication figures (sphere map and plain framed image). Before it, the forms' road
+// (forms_demo.h) walks the plug-in's forms on a Cu cluster they build into OUTPUT_FOLDER/forms/. Last,
+// ZorvFluor's calculation: the X-ray fluorescence hologram of an fcc Cu cluster at 12 keV in the
+// same projection.
 //
 //   zorv_demo OUTPUT_FOLDER
+#include "examples/forms_demo.h"
 #include "physics/vq_atom_cluster.h"
-#include "platform/host/host_files.h"
-#include "platform/host/host_model.h"
-#include "platform/host/plugin_loader.h"
+#include "host/host_files.h"
+#include "host/host_model.h"
+#include "host/plugin_loader.h"
+#include "pixtable/Matrixnumeral.h"
+#include "pixtable/Printoutimage.h"
 #include "platform/vcl/vcl.h"
+#include "vq_lib/vq_lib_attribute_keys.h"
 #include "zorv2/engine/Genfinalstate.h"
 #include "zorv2/engine/VqDoc.h"
 #include "zorv2/engine/VqDocCalcPotential.h"
@@ -19,6 +27,7 @@
 #include "zorv2/engine/VqNotifyTerminate.h"
 #include "zorv2/engine/VqParallelColumns.h"
 #include "zorv2/engine/VqScatteringPhaseShift.h"
+#include "zorvfluor/VqDoc.h"
 
 #include <QApplication>
 #include <QImage>
@@ -323,6 +332,88 @@ int RunSimulation(const std::filesystem::path& out)
             return png + ", " + patternFile + ", " + i0File;
         }))
         return 1;
+
+    // The pattern in a host window, as the hologram form delivers it, drawn by the figure model
+    // set up as the figure plug-in reads the window (image size, display bitmap, the projection
+    // it names) with the default layout of the display mode; the plain figure is the user's
+    // switch to the framed image, both axes over the pattern's -90 ... 90 degrees.
+    HostModel host;
+    const int window = host.NewWindow();
+    host.SetImage(window, ToFloatMatrix(pattern->SphereMap.layers[0]));
+    host.SetTitle(window, "Hologram pattern");
+    host.SetString(window, VqKeySphereProjectionName, 0, pattern->SphereMap.GetName());
+    host.PumpEvents();
+    const auto figure = [&](bool plain, const std::filesystem::path& file) {
+        VqMatrixNumeral model;
+        model.ImageColumns = host.GetImage(window)->GetColSize();
+        model.ImageRows = host.GetImage(window)->GetRowSize();
+        model.ImageBitmap = host.GetBitmap(window);
+        const std::string projection = host.GetString(window, VqKeySphereProjectionName, 0);
+        if (projection != VqProjectionAzimuthalEquidistant)
+            throw std::logic_error("the window's projection is \"" + projection + "\"");
+        model.Mode = 1;
+        model.MapType = 0;
+        model.SmMaxAngle_deg = 90;
+        model.NumeralType_ = 0;  // TYPE A
+        if (plain) {
+            model.Mode = 0;
+            model.XMin = model.YMin = -90;
+            model.XMax = model.YMax = 90;
+            model.XName = "x";
+            model.YName = "y";
+            model.XUnit = model.YUnit = "deg.";
+        }
+        SetDefaultLayout(model);
+        VqPrintoutImage surface;
+        model.Render(surface);
+        surface.Bitmap300->SaveToFile(file.string());
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0Lf x %.0Lf mm, %d x %d at 300 dpi: ", model.Width_mm,
+                      model.Height_mm, surface.Bitmap300->Width(), surface.Bitmap300->Height());
+        return (plain ? "plain, " : "azimuthal equidistant, TYPE A, ") + std::string(text) + file.string();
+    };
+    if (!Stage("figure (sphere)", [&] { return figure(false, out / "figure_sphere_300dpi.png"); }) ||
+        !Stage("figure (plain)", [&] { return figure(true, out / "figure_plain_300dpi.png"); }))
+        return 1;
+    return 0;
+}
+
+// ZorvFluor's hologram as its hologram window runs it, on a cluster of its own document.
+int RunFluorescence(const std::filesystem::path& out)
+{
+    zorvfluor::VqDoc& doc = zorvfluor::GetDoc();
+    doc.Initialize();
+    if (!Stage("xfh hologram", [&] {
+            VqCreateCrystalStructure catalogue;
+            VqGenCluster gen;
+            gen.SetStructureName("Cu");
+            gen.SetEmitterIndex(0);
+            gen.SetEmitterSingle();
+            gen.SetSizeRadius(6.3e-10L);
+            gen.SetShapeSphere();
+            gen.SetCutBelow(true);
+            gen.SetCutBelowDistance(-0.1e-10L);
+            gen.Generate(catalogue, *doc.GetCluster());
+            if (doc.GetCluster()->empty()) throw std::logic_error("no cluster generated");
+            VqDocXFH& xfh = *doc.GetXFH();
+            xfh.PhotonEnergy_eV = 12000;
+            xfh.F1 = 0;
+            xfh.F2 = 0;
+            VqDocPattern_AzimuthalEquidistant& pattern = *doc.GetPatternAzimuthalEquidistant();
+            pattern.SetStep(1.0L);
+            pattern.Selected.assign(doc.GetCluster()->size(), true);
+            pattern.MakeScreen();
+            xfh.CalculateHologram(pattern, *doc.GetCluster());
+            const std::string png = (out / "xfh_hologram.png").string();
+            if (!SavePatternPicture(pattern.SphereMap, png)) throw std::logic_error("cannot write " + png);
+            const std::string file = (out / "xfh_hologram.xml").string();
+            SaveHostImageFile(file, ToFloatMatrix(pattern.SphereMap.layers[0]));
+            const LDoubleMatrix& L0 = pattern.SphereMap.layers[0];
+            return "fcc Cu, " + std::to_string(doc.GetCluster()->front().size()) + " atoms, 12 keV, " +
+                   std::to_string(L0.GetColSize()) + " x " + std::to_string(L0.GetRowSize()) + " on " +
+                   std::to_string(GetPatternThreadCount()) + " threads: " + png + ", " + file;
+        }))
+        return 1;
     return 0;
 }
 
@@ -349,8 +440,11 @@ int main(int argc, char** argv)
     int rc = RunPlugins(app, out);
     if (rc == 0) {
         SendTraceToFile(out / "engine_trace.txt");
-        rc = RunSimulation(out);
+        std::fprintf(gReport, "Forms road (pictures and stage lines in %s):\n", (out / "forms").string().c_str());
+        rc = RunFormsDemo(app, HostProgramFolder() + "plugins", out / "forms", {}, gReport);
     }
+    if (rc == 0) rc = RunSimulation(out);
+    if (rc == 0) rc = RunFluorescence(out);
     delete Application;
     return rc;
 }

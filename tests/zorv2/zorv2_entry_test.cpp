@@ -2,8 +2,8 @@
 // main form through Run and Release, and the main menu's window.
 #include "zorv2/Zorv2.h"
 
-#include "platform/host/host_model.h"
-#include "platform/host/host_proxy.h"
+#include "host/host_model.h"
+#include "host/host_proxy.h"
 #include "platform/vcl/vcl.h"
 #include "zorv2/engine/VqDoc.h"
 #include "zorv2/forms/MMainMenu.h"
@@ -87,13 +87,15 @@ TEST_F(Zorv2Entry, ReleaseDeletesTheFormAndRunAfterwardsMakesANewOne)
     entry->Release();   // without a main form: nothing
     EXPECT_EQ(FMMainMenu, nullptr);
 
+    const int before = Screen->FormCount();
     entry->Run(0, &host, Application);
     QPointer<QWidget> window = FMMainMenu->Widget();
     const int forms = Screen->FormCount();
     entry->Release();
     EXPECT_EQ(FMMainMenu, nullptr);
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(Screen->FormCount(), forms - 1);
+    // The main menu and every form it made are gone.
+    EXPECT_EQ(Screen->FormCount(), before);
     entry->Release();
     EXPECT_EQ(FMMainMenu, nullptr);
 
@@ -235,17 +237,15 @@ TEST_F(MainMenuWindow, FlowChartControlsHaveTheirCaptionsAndDoNotOverlap)
     }
 }
 
-TEST_F(MainMenuWindow, ButtonsAreWiredAndDoNothingYet)
+TEST_F(MainMenuWindow, ButtonsAreWired)
 {
+    // What the commands do is shown by the forms' own tests, on a main menu that has run.
     for (TButton* b : {form->Button2, form->Button11, form->Button3, form->Button4, form->Button13,
                        form->Button12, form->Button6, form->Button7, form->Button14, form->Button5,
                        form->Button8, form->Button10, form->Button9}) {
         EXPECT_TRUE(static_cast<bool>(b->OnClick)) << b->Caption();
-        vcl::testing::Reset();
-        b->Click();
-        EXPECT_TRUE(vcl::testing::asked().empty()) << b->Caption();
+        EXPECT_EQ(b->ModalResult(), mrNone) << b->Caption();
     }
-    EXPECT_EQ(form->ModalResult(), mrNone);
 }
 
 TEST_F(MainMenuWindow, ShapesDrawTheFlowChartBehindTheControls)

@@ -1,7 +1,7 @@
 // The real Zorv2 plug-in library loaded through the host's loader: its one export, its menu
 // entry, and the main menu form's life through Run and Release as the host drives it.
-#include "platform/host/host_model.h"
-#include "platform/host/plugin_loader.h"
+#include "host/host_model.h"
+#include "host/plugin_loader.h"
 #include "platform/vcl/vcl.h"
 #include "vq_lib/vq_lib_pexa.h"
 

@@ -1,8 +1,29 @@
 #include "zorv2/forms/MMainMenu.h"
 
+#include "physics/vq_atom_cluster.h"
+#include "plot/ViewGraph.h"
 #include "vq_lib/vq_lib_builder.h"
+#include "vq_lib/vq_lib_xml.h"
+#include "zorv2/engine/ThreadLoadScatteringData.h"
 #include "zorv2/engine/VqDoc.h"
+#include "zorv2/engine/VqEmittedWaveData.h"
+#include "zorv2/forms/FormServices.h"
+#include "zorv2/engine/VqScatteringPhaseShift.h"
+#include "zorv2/forms/MCalcPhaseShift.h"
+#include "zorv2/forms/MCalcScatteringParameter.h"
+#include "zorv2/forms/MCreatePotential.h"
+#include "zorv2/forms/MCalculateEDPhaseShift.h"
+#include "zorv2/forms/MCreateCluster.h"
+#include "zorv2/forms/MEmittedWave.h"
+#include "zorv2/forms/MProgressDlg.h"
+#include "zorv2/forms/MScatteringPatternMatrix.h"
+#include "zorv2/forms/MTestSphericalExpansion.h"
+#include "zorv2/forms/MViewClusterStructure.h"
+#include "zorv2/forms/MViewFinalState.h"
+#include "zorv2/forms/MViewScatteringData.h"
+#include "zorv2/forms/MViewScatteringPhaseShift.h"
 
+#include <stdexcept>
 #include <vector>
 
 TFMMainMenu* FMMainMenu = nullptr;
@@ -12,8 +33,8 @@ namespace {
 // The step forms the main menu created, in creation order; it deletes them with itself.
 std::vector<TForm*> SubFormList;
 
-// The class library's character-set number of Shift_JIS.
-constexpr int kShiftJisCharset = 128;
+using zorv2forms::kShiftJisCharset;
+using zorv2forms::RunCommand;
 // Backgrounds of the flow chart: the step groups and the pair of alternatives of step 5.
 constexpr TColor kGroupColor = 14540287;
 constexpr TColor kAlternativeColor = 16768477;
@@ -21,6 +42,17 @@ constexpr TColor kAlternativeColor = 16768477;
 struct Box {
     int left, top, width, height;
 };
+
+// Creates a step form once: owned by the main menu, kept in its global pointer, centred on the
+// screen and listed for hiding and deleting with the menu.
+template <class T>
+void CreateStepForm(T*& global, TFMMainMenu* owner)
+{
+    if (global != nullptr) return;
+    global = new T(owner);
+    CenterForm(global);
+    SubFormList.push_back(global);
+}
 
 } // namespace
 
@@ -196,10 +228,25 @@ TFMMainMenu::~TFMMainMenu()
 
 bool TFMMainMenu::Run(VqPexaHost* host)
 {
-    // The step forms, once each, go here before the host is stored: created with this form as
-    // owner, kept in their global pointers, centred and appended to SubFormList.
+    // In the workflow's order; the progress dialog is neither centred nor listed (the first
+    // progress display replaces it).
+    CreateStepForm(FViewGraph, this);
+    CreateStepForm(FMViewClusterStructure, this);
+    CreateStepForm(FMViewFinalState, this);
+    CreateStepForm(FMViewScatteringPhaseShift, this);
+    CreateStepForm(FMCalcScatteringParameter, this);
+    CreateStepForm(FMCreateCluster, this);
+    CreateStepForm(FMEmittedWave, this);
+    CreateStepForm(FMCalcPhaseShift, this);
+    CreateStepForm(FMViewScatteringData, this);
+    CreateStepForm(FMScatteringPatternMatrix, this);
+    CreateStepForm(FMCreatePotential, this);
+    if (FMProgressDlg == nullptr) FMProgressDlg = new TFMProgressDlg(this);
+    CreateStepForm(FMTestSphericalExpansion, this);
+    CreateStepForm(FMCalculateEDPhaseShift, this);
     SetHost(host);
     Show();
+    BringToFront();
     return true;
 }
 
@@ -215,21 +262,127 @@ void TFMMainMenu::FormHide(TObject*)
     for (TForm* f : SubFormList) f->Hide();
 }
 
-void TFMMainMenu::Timer1Timer(TObject*) {}
+void TFMMainMenu::Timer1Timer(TObject*)
+{
+    if (TThreadLoadScatteringData* loader = RunningLoaderThread.load()) {
+        Label1->SetCaption(GetLoadScatteringDataStatus(loader));
+        return;
+    }
+    Timer1->SetEnabled(false);
+    // After a failed load the loader has shown its own message; "Loaded." would contradict it.
+    if (GetLoadScatteringOutcome().state == VqLoadScatteringOutcome::Loaded)
+        MessageDlg("Loaded.", mtInformation, mbOK);
+}
 
-void TFMMainMenu::Button2Click(TObject*) {}
-void TFMMainMenu::Button11Click(TObject*) {}
-void TFMMainMenu::Button3Click(TObject*) {}
-void TFMMainMenu::Button4Click(TObject*) {}
-void TFMMainMenu::Button13Click(TObject*) {}
-void TFMMainMenu::Button12Click(TObject*) {}
-void TFMMainMenu::Button6Click(TObject*) {}
-void TFMMainMenu::Button7Click(TObject*) {}
-void TFMMainMenu::Button14Click(TObject*) {}
-void TFMMainMenu::Button5Click(TObject*) {}
-void TFMMainMenu::Button8Click(TObject*) {}
-void TFMMainMenu::Button10Click(TObject*) {}
-void TFMMainMenu::Button9Click(TObject*) {}
-void TFMMainMenu::HelpH1Click(TObject*) {}
-void TFMMainMenu::estpanel1Click(TObject*) {}
-void TFMMainMenu::SphericalExpansionClick(TObject*) {}
+void TFMMainMenu::Button2Click(TObject*)
+{
+    RunCommand([this] {
+        if (!OpenDialog1->Execute()) return;
+        const String name = OpenDialog1->FileName();
+        VqDocCluster& clusters = *GetDoc()->GetCluster();
+        bool read;
+        {
+            VqBarnFile file(name, "r");
+            read = ExchangeClusterList(clusters, file);
+        }
+        // Without the cluster root the file is tried as an XYZ structure file, by its content.
+        if (!read && !LoadClusterListXyz(clusters, name)) throw std::logic_error("This is not Cluster data");
+        FMViewClusterStructure->Open();
+    });
+}
+
+void TFMMainMenu::Button11Click(TObject*)
+{
+    RunCommand([] { FMViewClusterStructure->Open(); });
+}
+
+void TFMMainMenu::Button3Click(TObject*)
+{
+    RunCommand([] { FMEmittedWave->Open(); });
+}
+
+void TFMMainMenu::Button4Click(TObject*)
+{
+    RunCommand([this] {
+        if (!OpenDialog2->Execute()) return;
+        VqBarnFile file(OpenDialog2->FileName(), "r");
+        if (!ExchangeEmittedWaveData(*GetDoc()->GetFinalState(), file))
+            throw std::logic_error("This is not Emitter data");
+        FMViewFinalState->ShowFinalStates();
+    });
+}
+
+void TFMMainMenu::Button13Click(TObject*)
+{
+    RunCommand([] { FMViewFinalState->ShowFinalStates(); });
+}
+
+void TFMMainMenu::Button12Click(TObject*)
+{
+    RunCommand([] { FMCreatePotential->Open(); });
+}
+void TFMMainMenu::Button6Click(TObject*)
+{
+    RunCommand([] { FMCalcPhaseShift->Open(FMCalcPhaseShift); });
+}
+
+void TFMMainMenu::Button7Click(TObject*)
+{
+    RunCommand([this] {
+        if (!OpenDialog3->Execute()) return;
+        VqBarnFile file(OpenDialog3->FileName(), "r");
+        if (!ExchangePhaseShiftData(*GetDoc()->GetScatteringPhaseShift(), file))
+            throw std::logic_error("This is not Phase shift data");
+        FMViewScatteringPhaseShift->Open();
+    });
+}
+
+void TFMMainMenu::Button14Click(TObject*)
+{
+    RunCommand([] { FMViewScatteringPhaseShift->Open(); });
+}
+
+void TFMMainMenu::Button5Click(TObject*)
+{
+    RunCommand([] { FMCalcScatteringParameter->Open(); });
+}
+
+void TFMMainMenu::Button8Click(TObject*)
+{
+    RunCommand([this] {
+        if (RunningLoaderThread.load() != nullptr) return;
+        if (!OpenDialog4->Execute()) return;
+        new TThreadLoadScatteringData(OpenDialog4->FileName());   // frees itself when done
+        Timer1->SetEnabled(true);
+    });
+}
+
+void TFMMainMenu::Button10Click(TObject*)
+{
+    RunCommand([] { FMScatteringPatternMatrix->Open(); });
+}
+void TFMMainMenu::Button9Click(TObject*)
+{
+    RunCommand([] { FMViewScatteringData->Open(FMViewScatteringData); });
+}
+
+void TFMMainMenu::HelpH1Click(TObject*)
+{
+    RunCommand([] {
+        const String path = ExtractFilePath(Application->ExeName()) + "plugins/" + "ZORV.chm";
+        if (!FileExists(path)) throw std::logic_error("Help file is not found: " + path);
+        Application->SetHelpFile(path);
+        Application->HelpShowTableOfContents();
+        Application->SetHelpFile("");
+    });
+}
+
+void TFMMainMenu::estpanel1Click(TObject*)
+{
+    RunCommand([] { FMCalculateEDPhaseShift->Open(); });
+}
+
+void TFMMainMenu::SphericalExpansionClick(TObject*)
+{
+    RunCommand([] { FMTestSphericalExpansion->Open(); });
+}

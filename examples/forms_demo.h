@@ -1,0 +1,19 @@
+// The forms part of the demo: the real Zorv2 plug-in library, loaded by the host model, driven
+// through its forms offscreen the way a user goes.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+class HostModel;
+class QApplication;
+
+// Pictures of every form as it is shown, of the host's "Pattern" and "I0" windows, of the
+// pattern-matrix window and of the graph window with one pattern, and one line per stage with
+// its time in forms_demo.txt, all in folder. The Cu cluster is built by the cluster creation form. plugins is the host's plug-in
+// folder, or one plug-in library. atEnd sees the host model with
+// its windows before the plug-in is released; the stage lines are also written to terminal.
+// Returns the exit code.
+int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const std::filesystem::path& folder,
+                 const std::function<void(HostModel&)>& atEnd = {}, FILE* terminal = stdout);

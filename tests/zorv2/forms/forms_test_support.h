@@ -1,0 +1,147 @@
+// Shared set-up of the form tests: the main menu made and run on a host model, the document's
+// parts emptied between tests, scripted answers, small data files and event pumping.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "host/host_model.h"
+#include "host/host_proxy.h"
+#include "physics/vq_atom_cluster.h"
+#include "platform/vcl/vcl.h"
+#include "tests/common/vq_test_files.h"
+#include "vq_lib/vq_lib_xml.h"
+#include "tests/zorv2/engine/engine_test_potentials.h"
+#include "zorv2/engine/VqDoc.h"
+#include "zorv2/engine/VqMultipleScattering.h"
+#include "zorv2/engine/VqNotifyTerminate.h"
+#include "zorv2/forms/MMainMenu.h"
+
+namespace formstest {
+
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+inline std::vector<std::string> Messages()
+{
+    std::vector<std::string> texts;
+    for (const auto& q : vcl::testing::asked())
+        if (q.kind == vcl::testing::QuestionKind::Message) texts.push_back(q.text);
+    return texts;
+}
+
+inline std::vector<std::string> Lines(TStrings* s)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < s->Count(); ++i) out.push_back(s->Strings(i));
+    return out;
+}
+
+// An atom at (x, y, z) angstrom.
+inline VqAtomPosition Atom(const std::string& name, long double x, long double y, long double z)
+{
+    VqAtomPosition a;
+    LDoubleMatrix p(3);
+    p.X() = x;
+    p.Y() = y;
+    p.Z() = z;
+    a.SetPositionAngstrom(p);
+    a.name = name;
+    a.atom = name;
+    return a;
+}
+
+inline void ClearDocument()
+{
+    VqDoc* doc = GetDoc();
+    doc->GetCluster()->clear();
+    doc->GetFinalState()->clear();
+    doc->GetKineticEnergy()->clear();
+    doc->GetScatteringPhaseShift()->ListScatteringPhaseShift.clear();
+    doc->GetScattering()->ListScatteringData.clear();
+    doc->GetMapAPotential()->clear();
+}
+
+// Writes a cluster file of the given clusters (bypassing the reader's checks).
+inline void WriteClusterFile(const std::string& file, VqDocCluster clusters)
+{
+    VqBarnFile out(file, "w");
+    ExchangeClusterList(clusters, out);
+}
+
+// A small simulation in the document: a Cu emitter with Cu neighbours along z (2.55 A apart),
+// an s wave at each energy and the Slater-atom potential of Cu.
+inline void PrepareSmallSimulation(int atoms, const std::vector<long double>& energies)
+{
+    VqDoc* doc = GetDoc();
+    VqAtomCluster cluster;
+    for (int i = 0; i < atoms; ++i) cluster.push_back(Atom("Cu", 0.3L * (i % 2), 0, 2.55L * i));
+    *doc->GetCluster() = {cluster};
+    std::vector<long double> ones(energies.size(), 1.0L);
+    doc->GetGenFinalState()->GenFinalStateSWave(*doc->GetFinalState(), energies, ones);
+    doc->GetMapAPotential()->clear();
+    doc->GetMapAPotential()->Add(MakeSlaterAtom("Cu", 29, 1.28e-10L));
+}
+
+// The phase shifts of the document's potentials at its emitted waves' energies, computed here.
+inline void ComputePhaseShifts()
+{
+    VqDoc* doc = GetDoc();
+    CollectKineticEnergies(*doc->GetKineticEnergy(), *doc->GetFinalState());
+    VqNotifyTerminateDummy never;
+    CalculatePhaseShifts(*doc->GetScatteringPhaseShift(), never, *doc->GetKineticEnergy(), *doc->GetMapAPotential());
+}
+
+// The scattering data of the document, single scattering, computed here (and written to the file).
+inline void ComputeScattering(const std::string& resultFile)
+{
+    VqDoc* doc = GetDoc();
+    VqDocScattering& part = *doc->GetScattering();
+    part.SetCalculationType(0);
+    part.MultiScattering = 1;
+    part.EPS = 0.01L;
+    part.FileName = resultFile;
+    VqNotifyTerminateDummy never;
+    CalculateMultipleScattering(part, never, *doc->GetCluster(), *doc->GetFinalState(),
+                                *doc->GetScatteringPhaseShift(), part);
+}
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vcl::EnsureApplication();
+        vcl::testing::Reset();
+        ClearDocument();
+        new TFMMainMenu(Application);
+        FMMainMenu->Run(&host);
+    }
+    void TearDown() override
+    {
+        PumpUntil([] { return false; }, 5);
+        delete FMMainMenu;
+        vcl::testing::Reset();
+        ClearDocument();
+    }
+
+    HostModel model;
+    HostProxy host{model};
+    vqtest::ScratchDir dir{"vq_forms_test"};
+};
+
+}  // namespace formstest

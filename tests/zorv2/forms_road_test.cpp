@@ -1,0 +1,133 @@
+// The road of the forms demo through the real plug-in library and the host model: the "Pattern"
+// and "I0" windows it ends with hold, in single precision, the images the engine computes
+// directly from the same inputs and settings; the pattern-matrix window has its size.
+#include "examples/forms_demo.h"
+
+#include <QApplication>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "host/host_model.h"
+#include "physics/Gencluster.h"
+#include "physics/vq_atom_cluster.h"
+#include "tests/common/vq_test_files.h"
+#include "vq_lib/vq_lib_xml.h"
+#include "zorv2/engine/VqDoc.h"
+#include "zorv2/engine/VqDocCalcPotential.h"
+#include "zorv2/engine/VqMultipleScattering.h"
+#include "zorv2/engine/VqNotifyTerminate.h"
+
+namespace {
+
+// The engine's own road with the forms' settings: s wave at 500 eV, dimer potentials,
+// phase shifts (0.5 degrees, 1e-6), single scattering (EPS 0.01), azimuthal equidistant 1 degree
+// per pixel with every entry selected and the form's defaults.
+void ComputeDirectly(VqFloatMatrix& pattern, VqFloatMatrix& i0)
+{
+    VqDoc* doc = GetDoc();
+    VqDocCluster& clusters = *doc->GetCluster();
+    // The cluster creation form's settings: Cu, neighbour order 1, the selected emitter only.
+    VqGenCluster gen;
+    gen.SetStructureName("Cu");
+    gen.SetEulerAngles(0, 0, 0);
+    gen.SetSizeNthNeighbour(2);
+    gen.SetEmitterIndex(0);
+    gen.SetShapeSphere();
+    gen.SetEmitterSingle();
+    gen.SetEmitterSpecialPotential(false);
+    gen.SetRemoveAbove(false);
+    gen.SetRemoveAboveZ(1.5e-10L);
+    gen.SetRemoveBelow(false);
+    gen.SetRemoveBelowZ(-1.5e-10L);
+    gen.Generate(VqCreateCrystalStructure(), clusters);
+    ASSERT_EQ(clusters.size(), 1u);
+    ASSERT_EQ(clusters[0].size(), 13u);   // the emitter and its 12 nearest neighbours
+    doc->GetGenFinalState()->GenFinalStateSWave(*doc->GetFinalState(), {500}, {1});
+    CollectKineticEnergies(*doc->GetKineticEnergy(), *doc->GetFinalState());
+    std::vector<std::string> names;
+    CollectElementNames(clusters, names);
+    VqMapAPotential& map = *doc->GetMapAPotential();
+    map.clear();
+    for (const std::string& name : names) {
+        const VqAtomCluster dimer = FindSmallestDimer(clusters, name);
+        VqDocCalcPotential calc;
+        calc.Setup(1.0e-16L, 0.01L, dimer.at(1).position, dimer, 2);
+        calc.IterateUntilConverged();
+        VqAPotential p;
+        p.name = name;
+        p.r = calc.GetR();
+        p.lnR = calc.GetLnR();
+        p.V = calc.GetV();
+        p.ready = true;
+        map.Add(p);
+    }
+    VqDocScatteringPhaseShift& ps = *doc->GetScatteringPhaseShift();
+    ps.SetMinPhaseShift(0.5L);
+    ps.SetEps(static_cast<long double>(1.0e-6));   // as the form reads "1.0E-6"
+    VqNotifyTerminateDummy never;
+    CalculatePhaseShifts(ps, never, *doc->GetKineticEnergy(), map);
+    ASSERT_FALSE(ps.HasError()) << ps.GetErrorText();
+    VqDocScattering& s = *doc->GetScattering();
+    s.SetCalculationType(0);
+    s.EPS = static_cast<long double>(std::pow(10.0, -2));   // as the form computes it from "2"
+    s.MultiScattering = 1;
+    vqtest::ScratchDir dir("vq_road");
+    s.FileName = dir.File("direct.xml_sf");
+    CalculateMultipleScattering(s, never, clusters, *doc->GetFinalState(), ps, s);
+    VqDocPattern_AzimuthalEquidistant& p = *doc->GetPatternAzimuthalEquidistant();
+    p.SetInterferenceType(0);
+    p.SetReferencePhase(0);
+    p.SetScreenDirection(0, 0, 0);
+    p.SetSelection(std::vector<bool>(s.ListScatteringData.size(), true));
+    p.SetUseMeanFreePathDistance(false);
+    p.SetUseMeanFreePathSurface(false);
+    p.SetMeanFreePath(10 * 1e-10L);
+    p.SetClusterSizeLimit(0);
+    p.SetTemperature(0);
+    p.SetDegreePerPixel(1);
+    p.MakeScreen();
+    p.Calculate(never, s);
+    pattern = ToFloatMatrix(p.SphereMap.layers[0]);
+    i0 = ToFloatMatrix(p.SphereMap.layers[1]);
+}
+
+TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
+{
+    vqtest::ScratchDir out("vq_forms_road");
+    std::vector<std::pair<std::string, VqFloatMatrix>> windows;
+    int matrixWindows = 0;
+    const int rc = RunFormsDemo(*static_cast<QApplication*>(QCoreApplication::instance()), ZORV2_PLUGIN_PATH,
+                                out.Path(), [&](HostModel& model) {
+                                    for (int w : model.GetWindowList()) {
+                                        // The pattern-matrix window: 41 radii, 181 values of z.
+                                        if (model.HasNumber(w, "_spattern_rn")) {
+                                            ++matrixWindows;
+                                            EXPECT_EQ(model.GetImage(w)->GetColSize(), 41);
+                                            EXPECT_EQ(model.GetImage(w)->GetRowSize(), 181);
+                                            EXPECT_TRUE(model.HasNumber(w, "_spattern_radial_correction"));
+                                            continue;
+                                        }
+                                        windows.emplace_back(model.GetTitle(w), *model.GetImage(w));
+                                    }
+                                });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(matrixWindows, 1);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[0].first, "Pattern");
+    EXPECT_EQ(windows[1].first, "I0");
+    VqFloatMatrix pattern, i0;
+    ComputeDirectly(pattern, i0);
+    for (int k = 0; k < 2; ++k) {
+        const VqFloatMatrix& want = k == 0 ? pattern : i0;
+        const VqFloatMatrix& got = windows[static_cast<size_t>(k)].second;
+        ASSERT_EQ(got.GetColSize(), want.GetColSize());
+        ASSERT_EQ(got.GetRowSize(), want.GetRowSize());
+        int differing = 0;
+        for (int i = 0; i < want.GetColSize() * want.GetRowSize(); ++i)
+            if (got.GetData()[i] != want.GetData()[i]) ++differing;
+        EXPECT_EQ(differing, 0) << windows[static_cast<size_t>(k)].first;
+    }
+    EXPECT_TRUE(std::filesystem::exists(out.File("forms_demo.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The hologram image form: from the document's scattering data it computes hologram patterns in
+// the five sphere projections on the hologram-pattern thread and hands the "Pattern" and "I0"
+// images, growing while the thread runs, to the host as image windows with their attributes.
+#pragma once
+
+#include <string>
+
+#include "platform/vcl/vcl.h"
+#include "zorv2/forms/MProgressDlg.h"
+
+class VqDocPattern;
+
+class TFMViewScatteringData : public TForm {
+public:
+    explicit TFMViewScatteringData(TComponent* Owner);
+    ~TFMViewScatteringData() override;
+
+    bool Open(TForm* form = nullptr);
+
+    TPageControl* PageControl4;
+    TTabSheet* TabSheet10;
+    TTabSheet* TabSheet11;
+    TPageControl* PageControl5;
+    TTabSheet* TabSheetNormal;
+    TTabSheet* TabSheetTest;
+    TEdit* Edit17;
+    TCheckBox* CheckBox5;
+    TEdit* Edit19;
+    TEdit* Edit4;
+    TEdit* Edit5;
+    TEdit* Edit6;
+    TCheckBox* CheckBox4;
+    TCheckBox* CheckBox7;
+    TEdit* Edit20;
+    TPageControl* PageControl1;
+    TTabSheet* TabSheet1;
+    TTabSheet* TabSheet2;
+    TPanel* Panel1;
+    TButton* Button1;
+    TCheckListBox* CheckListBox1;
+    TCheckListBox* CheckListBox2;   // energy-dependence list
+    TPageControl* PageControl2;
+    TEdit* Edit3;
+    TButton* ButtonAzimuthal;
+    TEdit* Edit7;
+    TEdit* EditDP;
+    TButton* ButtonGnomonic;
+    TEdit* EditSPMaxAngle;
+    TEdit* EditSPPixSize;
+    TButton* ButtonStereo;
+    TEdit* Edit16;
+    TButton* ButtonOrthographic;
+    TEdit* Edit10;
+    TButton* ButtonCylindrical;
+    TButton* ButtonNanowave;
+    TPanel* Panel2;
+    TButton* ButtonComvolution;
+    TComboBox* ComboBox1;
+    TEdit* EPhase;
+    TTimer* Timer3;
+
+    void FormCreate(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void ButtonGnomonicClick(TObject* Sender);
+    void ButtonCylindricalClick(TObject* Sender);
+    void ButtonAzimuthalClick(TObject* Sender);
+    void ButtonStereoClick(TObject* Sender);
+    void ButtonOrthographicClick(TObject* Sender);
+    void Timer3Timer(TObject* Sender);
+
+private:
+    // The steps every projection command shares around its own parameters.
+    template <class Pattern, class ReadOwn>
+    void StartProjection(Pattern* pattern, ReadOwn readOwn, double coneAngle, const char* name);
+};
+
+extern TFMViewScatteringData* FMViewScatteringData;
+
+// Unit state shared with the form's further commands.
+extern VqDocPattern* CurrentPattern;
+extern int PatternWindow;   // -1: a new window at the next delivery
+extern int I0Window;        // -1 as above; -2: no such image
+extern int ConvolWindow;
+extern std::string ProjectionName;
+extern double ProjectionConeAngle;
+
+void ReadInterference();
+void ReadScreenDirection();
+void ReadClusterSizeLimit();
+void ReadMeanFreePath();
+void ReadTemperature();
+void ReadPatternSelection();
+void SetPatternButtonsEnabled(bool enabled);
+
+class VqProgressDlgPattern : public VqProgressDlgInterface {
+public:
+    void Terminate() override;
+};
+
+void StartPatternProgress(VqProgressDlgInterface* dlg);
+void FinishPatternProgress(VqProgressDlgInterface* dlg);
