@@ -1,0 +1,457 @@
+// The figure dialog on a host model: the set-up of a run, the window's attributes, the control
+// binding and the commands.
+#include <functional>
+#include <QImage>
+#include <QImageReader>
+
+#include "pixtable/Bindcomponent.h"
+#include "pixtable/Matrixnumeral.h"
+#include "pixtable/Pixtable_M.h"
+#include "pixtable/Printoutimage.h"
+#include "tests/pixtable/pixtable_test_support.h"
+#include "vq_lib/vq_lib_matrix.h"
+
+namespace {
+
+VqFloatMatrix Ramp(int cols, int rows, int colBegin = 0)
+{
+    VqFloatMatrix m(cols, rows);
+    if (colBegin != 0) m.SetColBegin(colBegin);
+    for (int r = m.GetRowBegin(); r < m.GetRowBegin() + rows; ++r)
+        for (int c = m.GetColBegin(); c < m.GetColBegin() + cols; ++c) m.At(c, r) = float(c + r);
+    return m;
+}
+
+struct Dialog : ::testing::Test {
+    void SetUp() override
+    {
+        window = model.NewWindow();
+        model.SetImage(window, Ramp(64, 64));
+        model.SetTitle(window, "scan.01.xml");
+        model.SetCurrentWindow(window);
+        form = new TFMPixtable(Application);
+    }
+    void TearDown() override { delete form; }
+    void Run()
+    {
+        host.calls.clear();
+        form->Execute(&host);
+    }
+    VqMatrixNumeral& M() { return *GetMatrixNumeral(); }
+    void Refresh() { form->BitBtn1Click(form->BitBtn1); }
+
+    pixtest::HostProgram program;
+    HostModel model;
+    pixtest::RecordingHost host{model};
+    int window = -1;
+    TFMPixtable* form = nullptr;
+};
+
+TEST_F(Dialog, ExecuteCallsTheHostInOrderAndTheFirstRefreshWritesBack)
+{
+    ASSERT_FALSE(FileExists(program.ParameterFile()));
+    EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
+    Run();
+    ASSERT_GE(host.calls.size(), 5u);
+    const std::vector<std::string> head(host.calls.begin(), host.calls.begin() + 5);
+    EXPECT_EQ(head, (std::vector<std::string>{"GetCurrentWindow", "SelectWindow", "GetImage", "GetBitmap",
+                                              "GetString __SphereProjection.Name"}));
+    std::vector<std::string> writes;
+    for (const std::string& c : host.calls)
+        if (c.rfind("Set", 0) == 0 && c != "SelectWindow") writes.push_back(c);
+    EXPECT_EQ(writes, (std::vector<std::string>{
+                          "SetNumber __Axis.X.Min", "SetNumber __Axis.X.Max", "SetNumber __Axis.Y.Min",
+                          "SetNumber __Axis.Y.Max", "SetString __Axis.X.Unit", "SetString __Axis.X.Name",
+                          "SetString __Axis.Y.Unit", "SetString __Axis.Y.Name"}));
+    EXPECT_TRUE(FileExists(program.ParameterFile()));
+    EXPECT_EQ(model.GetNumber(window, "__Axis.X.Max", 0), 63);
+    EXPECT_EQ(model.GetString(window, "__Axis.Y.Name", 0), "y");
+    EXPECT_TRUE(pixtest::Messages().empty());
+    ASSERT_NE(GetPrintoutImage()->Bitmap75, nullptr);
+    EXPECT_EQ(form->Image1->Picture()->Bitmap()->Width(), GetPrintoutImage()->Bitmap75->Width());
+    form->Widget()->ensurePolished();
+    EXPECT_TRUE(form->Widget()->grab().toImage().save(QString(PIXTABLE_BUILD_DIR "/pixtable_dialog.png"), "PNG"));
+}
+
+TEST_F(Dialog, NoCurrentWindowOnlyWarns)
+{
+    model.SetCurrentWindow(-1);
+    HostModel empty;
+    pixtest::RecordingHost none{empty};
+    form->Execute(&none);
+    EXPECT_EQ(pixtest::Messages(), std::vector<std::string>{"Please select window"});
+    EXPECT_TRUE(none.AttributeCalls().empty());
+    for (const auto& q : vcl::testing::asked()) EXPECT_NE(q.kind, vcl::testing::QuestionKind::Modal);
+}
+
+// Attributes of the window → the model fields they set.
+struct AttributeCase {
+    const char* what;
+    int modeBefore;
+    std::function<void(HostModel&, int)> attributes;
+    int mode, mapType;
+    double maxAngle;
+    double xmin, xmax, ymin, ymax;
+    const char* xunit;
+    const char* xname;
+};
+
+TEST_F(Dialog, WindowAttributesSetTheFigure)
+{
+    const auto none = [](HostModel&, int) {};
+    const auto projection = [](const char* name, double angle, bool withAngle) {
+        return [=](HostModel& h, int w) {
+            h.SetString(w, "__SphereProjection.Name", 0, name);
+            if (withAngle) h.SetNumber(w, "__SphereProjection.MaxAngle_deg", 0, angle);
+        };
+    };
+    const AttributeCase cases[] = {
+        {"no attribute, plain", 0, none, 0, 3, 60, 0, 63, 0, 63, "pixel", "x"},
+        {"no attribute, sphere", 1, none, 1, 3, 60, -5, -5, -5, -5, "u", "n"},
+        {"stereographic 0", 0, projection("Stereographic", 0, true), 1, 1, 90, -5, -5, -5, -5, "u", "n"},
+        {"stereographic -3", 0, projection("Stereographic", -3, true), 1, 1, 90, -5, -5, -5, -5, "u", "n"},
+        {"stereographic absent", 0, projection("Stereographic", 0, false), 1, 1, 90, -5, -5, -5, -5, "u", "n"},
+        {"gnomonic 45", 0, projection("Gnomonic", 45, true), 1, 2, 45, -5, -5, -5, -5, "u", "n"},
+        {"cylindrical", 1, projection("EquidistantCylindrical", 0, false), 0, 3, 60, 0, 360, 0, 180, "deg.", "t"},
+        {"unknown name", 0, projection("Mercator", 10, true), 1, 3, 60, -5, -5, -5, -5, "u", "n"},
+        {"only X min", 1, [](HostModel& h, int w) { h.SetNumber(w, "__Axis.X.Min", 0, 7); }, 0, 3, 60, 7, 63, 0, 63,
+         "pixel", "x"},
+    };
+    for (const AttributeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int w = model.NewWindow();
+        model.SetImage(w, Ramp(64, 64));
+        model.SetCurrentWindow(w);
+        c.attributes(model, w);
+        M().Mode = c.modeBefore;
+        M().MapType = 3;
+        M().SmMaxAngle_deg = 60;
+        M().XMin = M().XMax = M().YMin = M().YMax = -5;
+        M().XUnit = "u";
+        M().XName = "n";
+        M().PlaneNormal.Clear();
+        M().PlaneNormal.SetZ(1);
+        Run();
+        EXPECT_EQ(M().Mode, c.mode);
+        EXPECT_EQ(M().MapType, c.mapType);
+        EXPECT_EQ(double(M().SmMaxAngle_deg), c.maxAngle);
+        EXPECT_EQ(double(M().XMin), c.xmin);
+        EXPECT_EQ(double(M().XMax), c.xmax);
+        EXPECT_EQ(double(M().YMin), c.ymin);
+        EXPECT_EQ(double(M().YMax), c.ymax);
+        EXPECT_EQ(M().XUnit, c.xunit);
+        EXPECT_EQ(M().XName, c.xname);
+        const bool planeRead =
+            std::find(host.calls.begin(), host.calls.end(), "GetNumber __Plane.Nx") != host.calls.end();
+        EXPECT_EQ(planeRead, c.mode == 0 && std::string(c.what) != "cylindrical");
+    }
+}
+
+TEST_F(Dialog, SphereWindowSwitchesToPlainAfterTheFirstRefresh)
+{
+    M().Mode = 1;
+    Run();
+    EXPECT_EQ(M().Mode, 1);
+    EXPECT_TRUE(model.HasNumber(window, "__Axis.X.Min"));
+    Run();
+    EXPECT_EQ(M().Mode, 0);
+}
+
+TEST_F(Dialog, FirstColumnIndexMovesTheDefaultXMax)
+{
+    model.SetImage(window, Ramp(10, 5, 3));
+    Run();
+    EXPECT_EQ(double(M().XMin), 0);
+    EXPECT_EQ(double(M().XMax), 12);
+    EXPECT_EQ(double(M().YMax), 4);
+}
+
+TEST_F(Dialog, BadYMaxStopsTheReadBackThere)
+{
+    Run();
+    vcl::testing::Reset();
+    const std::string oldName = M().XName;
+    const long double oldTick = M().MainTickLength, oldPen = M().PenWidth_mm;
+    form->LabeledEdit8->SetText("3");
+    form->LabeledEdit9->SetText("abc");
+    form->LabeledEdit18->SetText("changed");
+    form->LabeledEdit10->SetText("9");
+    form->ComboBox2->SetText("0.3");
+    form->Edit11->SetText("5");
+    form->LabeledEdit6->SetText("0.1234567");
+    Refresh();
+    EXPECT_EQ(double(M().YMin), 3);
+    EXPECT_EQ(double(M().XMin), 0.1234567);
+    EXPECT_EQ(double(M().YMax), 63);
+    EXPECT_EQ(M().XName, oldName);
+    EXPECT_EQ(M().MainTickLength, oldTick);
+    EXPECT_EQ(M().PenWidth_mm, oldPen);
+    EXPECT_TRUE(pixtest::Messages().empty());
+    EXPECT_NE(GetPrintoutImage()->Bitmap75, nullptr);
+
+    form->LabeledEdit9->SetText("63");
+    form->ShowParameters();
+    EXPECT_EQ(form->LabeledEdit6->Text(), "0.123457");
+    Refresh();
+    EXPECT_EQ(double(M().XMin), 0.123457);
+}
+
+TEST_F(Dialog, ModeChangeResetsTheLayoutAndLosesThePlaneEdit)
+{
+    Run();
+    form->LabeledEdit1->SetText("33");
+    form->RadioGroup5->SetItemIndex(1);
+    form->Edit5->SetText("7");
+    Refresh();
+    EXPECT_EQ(M().Mode, 1);
+    VqMatrixNumeral reference;
+    reference.Mode = 1;
+    reference.NumeralType_ = M().NumeralType_;
+    reference.PenWidth_mm = M().PenWidth_mm;
+    reference.SubTickLength = M().SubTickLength;
+    reference.MainTickLength = M().MainTickLength;
+    reference.NumeralFont = M().NumeralFont;
+    SetDefaultLayout(reference);
+    EXPECT_EQ(M().ImageWidth_mm, reference.ImageWidth_mm);
+    EXPECT_EQ(form->LabeledEdit1->Text(), FloatToStr(double(reference.ImageWidth_mm)));
+    EXPECT_EQ(double(M().PlaneNormal.X()), 0);
+    EXPECT_EQ(form->Edit5->Text(), "0");
+}
+
+TEST_F(Dialog, PlaneValuesShowAndSurvive)
+{
+    for (const char* key : {"__Plane.Nx", "__Plane.Ny", "__Plane.Nz", "__Plane.Xx", "__Plane.Xy", "__Plane.Xz"})
+        model.SetNumber(window, key, 0, 0);
+    model.SetNumber(window, "__Plane.Distance_m", 0, 2e-10);
+    Run();
+    EXPECT_EQ(form->Edit11->Text(), "2");
+    EXPECT_EQ((std::vector<std::string>{form->Edit5->Text(), form->Edit6->Text(), form->Edit7->Text()}),
+              (std::vector<std::string>{"0", "0", "1"}));
+    EXPECT_EQ((std::vector<std::string>{form->Edit8->Text(), form->Edit9->Text(), form->Edit10->Text()}),
+              (std::vector<std::string>{"1", "0", "0"}));
+    Refresh();
+    EXPECT_NEAR(double(M().PlaneDistance_m), 2e-10, 1e-24);
+}
+
+TEST(MemoLines, SplitAtCarriageReturns)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\rb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a", {"a"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines{"old"};
+        TextToLines(c.text, lines);
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
+TEST_F(Dialog, ItalicBoldNumeralFontSurvivesARefresh)
+{
+    M().NumeralFont.IsItalic = true;
+    M().NumeralFont.IsBold = true;
+    Run();
+    EXPECT_EQ(form->Label4->Font()->Style(), TFontStyles(fsItalic | fsBold));
+    Refresh();
+    EXPECT_TRUE(M().NumeralFont.IsItalic);
+    EXPECT_TRUE(M().NumeralFont.IsBold);
+    EXPECT_FALSE(M().NumeralFont.IsUnerline);
+}
+
+TEST_F(Dialog, PenWidthItemOneDotDotFiveEndsTheReadBack)
+{
+    Run();
+    vcl::testing::Reset();
+    const long double pen = M().PenWidth_mm;
+    form->ComboBox2->SetText("1..5");
+    form->Memo1->Lines()->Add("c,1,2,3,4,0,0.5,00FF00");
+    Refresh();
+    EXPECT_EQ(M().PenWidth_mm, pen);
+    EXPECT_TRUE(M().Marks.empty());
+    EXPECT_TRUE(pixtest::Messages().empty());
+}
+
+TEST_F(Dialog, AutoRules)
+{
+    Run();
+    const struct {
+        const char* what;
+        std::function<void(TFMPixtable*)> event;
+        bool autoOn, refreshes;
+    } cases[] = {
+        {"RadioGroup5 exit, auto off", [](TFMPixtable* f) { vcl::Fire(f->RadioGroup5->OnExit, f->RadioGroup5); }, false, true},
+        {"LabeledEdit1 exit", [](TFMPixtable* f) { vcl::Fire(f->LabeledEdit1->OnExit, f->LabeledEdit1); }, true, true},
+        {"LabeledEdit1 exit, auto off", [](TFMPixtable* f) { vcl::Fire(f->LabeledEdit1->OnExit, f->LabeledEdit1); }, false, false},
+        {"LabeledEdit22 exit", [](TFMPixtable* f) { vcl::Fire(f->LabeledEdit22->OnExit, f->LabeledEdit22); }, true, true},
+        {"ComboBox2 exit", [](TFMPixtable* f) { vcl::Fire(f->ComboBox2->OnExit, f->ComboBox2); }, true, true},
+        {"Edit2 exit", [](TFMPixtable* f) { vcl::Fire(f->Edit2->OnExit, f->Edit2); }, true, true},
+        {"Edit11 exit", [](TFMPixtable* f) { vcl::Fire(f->Edit11->OnExit, f->Edit11); }, true, true},
+        {"CheckBox1 click", [](TFMPixtable* f) { vcl::Fire(f->CheckBox1->OnClick, f->CheckBox1); }, true, true},
+        {"RadioGroup2 click", [](TFMPixtable* f) { vcl::Fire(f->RadioGroup2->OnClick, f->RadioGroup2); }, true, true},
+        {"ComboBox3 change", [](TFMPixtable* f) { vcl::Fire(f->ComboBox3->OnChange, f->ComboBox3); }, true, true},
+        {"LabeledEdit10 exit", [](TFMPixtable* f) { vcl::Fire(f->LabeledEdit10->OnExit, f->LabeledEdit10); }, true, false},
+        {"LabeledEdit11 exit", [](TFMPixtable* f) { vcl::Fire(f->LabeledEdit11->OnExit, f->LabeledEdit11); }, true, false},
+        {"Edit5 exit", [](TFMPixtable* f) { vcl::Fire(f->Edit5->OnExit, f->Edit5); }, true, false},
+        {"Edit10 exit", [](TFMPixtable* f) { vcl::Fire(f->Edit10->OnExit, f->Edit10); }, true, false},
+    };
+    for (const auto& c : cases) {
+        form->CheckBox3->SetChecked(c.autoOn);
+        host.calls.clear();
+        c.event(form);
+        const bool refreshed =
+            std::find(host.calls.begin(), host.calls.end(), "SetNumber __Axis.X.Min") != host.calls.end();
+        EXPECT_EQ(refreshed, c.refreshes) << c.what;
+    }
+}
+
+TEST_F(Dialog, AddAppendsTheMarkLineOnlyWithAShape)
+{
+    Run();
+    form->Button2Click(form->Button2);
+    EXPECT_EQ(form->Memo1->Lines()->Count(), 0);
+    form->ComboBox1->SetItemIndex(3);
+    form->LabeledEdit12->SetText("ab");
+    form->CheckBox3->SetChecked(false);
+    form->Button2Click(form->Button2);
+    ASSERT_EQ(form->Memo1->Lines()->Count(), 1);
+    EXPECT_EQ(form->Memo1->Lines()->Strings(0), "r,ab,90,20,20,0,0.5,00FF00");
+}
+
+TEST_F(Dialog, ZoomChangeWithAutoOffKeepsTheImage)
+{
+    Run();
+    const int width = form->Image1->Picture()->Bitmap()->Width();
+    form->CheckBox3->SetChecked(false);
+    form->ComboBox3->SetItemIndex(2);
+    form->ComboBox3Change(form->ComboBox3);
+    EXPECT_EQ(form->Image1->Picture()->Bitmap()->Width(), width);
+    Refresh();
+    EXPECT_EQ(form->Image1->Picture()->Bitmap()->Width(), GetPrintoutImage()->Bitmap300->Width());
+}
+
+TEST_F(Dialog, ClusterFileFillsTheListsAndSitesAreEdited)
+{
+    Run();
+    form->ListBox1Click(form->ListBox1);   // nothing loaded: nothing happens
+    EXPECT_EQ(form->Edit3->Text(), "");
+
+    const std::string other = program.dir.Write("other.xml_cl", "<?xml version=\"1.0\"?>\r\n<other></other>\r\n");
+    vcl::testing::answers().File(other);
+    form->Button4Click(form->Button4);
+    EXPECT_EQ(pixtest::Messages(), std::vector<std::string>{"This is not ZORV cluster file"});
+    EXPECT_EQ(form->CheckListBox1->Count(), 0);
+
+    vcl::testing::answers().File(std::string(VQ_SOURCE_DIR) + "/examples/cu_fcc_small.xml_cl");
+    host.calls.clear();
+    form->CheckBox3->SetChecked(false);
+    form->Button4Click(form->Button4);
+    EXPECT_GT(form->CheckListBox1->Count(), 0);
+    ASSERT_GT(form->ListBox1->Count(), 0);
+    EXPECT_EQ(form->Label15->Caption(), "cu_fcc_small.xml_cl");
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "SetNumber __Axis.X.Min"), host.calls.end());
+
+    form->ListBox1->SetItemIndex(0);
+    form->ListBox1Click(form->ListBox1);
+    const VqAtomAttribute loaded = M().AtomAttributes.begin()->second;
+    EXPECT_EQ(form->Edit3->Text(), FloatToStr(double(loaded.PenWidth_mm)));
+    EXPECT_EQ(form->Edit4->Text(), FloatToStr(double(loaded.Radius_m * 1e10L)));
+    EXPECT_EQ(form->CheckBox2->Checked(), loaded.Visible);
+    form->ListBox1->SetSelected(0, true);
+    form->Edit3->SetText("1.5");
+    form->Edit4->SetText("2");
+    form->CheckBox2->SetChecked(false);
+    form->Button5Click(form->Button5);
+    const VqAtomAttribute& first = M().AtomAttributes.begin()->second;
+    EXPECT_EQ(double(first.PenWidth_mm), 1.5);
+    EXPECT_NEAR(double(first.Radius_m), 2e-10, 1e-22);
+    EXPECT_FALSE(first.Visible);
+}
+
+TEST_F(Dialog, SetDefaultParameter)
+{
+    Run();
+    M().ImageWidth_mm = 5;
+    form->Setdefaultparameter1Click(nullptr);
+    EXPECT_EQ(double(M().ImageWidth_mm), 70);
+    EXPECT_EQ(double(M().LeftMargin_mm), 15);
+    EXPECT_EQ(form->LabeledEdit1->Text(), "70");
+
+    form->RadioGroup5->SetItemIndex(1);
+    form->RadioGroup1->SetItemIndex(1);
+    form->ComboBox2->SetText("0.5");
+    form->LabeledEdit11->SetText("2");
+    Refresh();
+    form->Setdefaultparameter1Click(nullptr);
+    EXPECT_EQ(double(M().ImageWidth_mm), 50);
+    EXPECT_EQ(double(M().TopMargin_mm), 3);
+    EXPECT_EQ(double(M().BottomMargin_mm), 5.5);
+    EXPECT_EQ(double(M().LeftMargin_mm), 12);
+    EXPECT_EQ(double(M().RightMargin_mm_), 3);
+}
+
+TEST_F(Dialog, ExportsAndClipboard)
+{
+    // Before any drawing: refused.
+    vcl::testing::answers().File(program.dir.File("early.jpg"));
+    form->Save300dpiimage1Click(nullptr);
+    form->Copy300dpiimagetoClipbord1Click(nullptr);
+    EXPECT_FALSE(FileExists(program.dir.File("early.jpg")));
+    ASSERT_EQ(pixtest::Messages().size(), 2u);
+    vcl::testing::Reset();
+
+    Run();
+    const TBitmap* b300 = GetPrintoutImage()->Bitmap300;
+    const TBitmap* b75 = GetPrintoutImage()->Bitmap75;
+    EXPECT_EQ(ProposedExportName("scan.01.xml"), "scan.01");
+    EXPECT_EQ(ProposedExportName("dir.v2/scan"), "dir.v2/scan");
+    TFMPixtable* f = form;
+    const struct {
+        std::function<void()> command;
+        const char* file;
+        const TBitmap* bitmap;
+    } cases[] = {
+        {[f] { f->Save300dpiimage1Click(nullptr); }, "a300.jpg", b300},
+        {[f] { f->Save72dpiimage1Click(nullptr); }, "a75.jpg", b75},
+        {[f] { f->SaveBMP300dpiimage1Click(nullptr); }, "b300.bmp", b300},
+        {[f] { f->SaveBMP72dipimage1Click(nullptr); }, "b75.bmp", b75},
+    };
+    for (const auto& c : cases) {
+        vcl::testing::answers().File(program.dir.File(c.file));
+        c.command();
+        const QImage read(QString::fromStdString(program.dir.File(c.file)));
+        EXPECT_EQ(read.width(), c.bitmap->Width()) << c.file;
+        EXPECT_EQ(read.height(), c.bitmap->Height()) << c.file;
+    }
+    EXPECT_EQ(form->SaveDialog1->FileName(), program.dir.File("a75.jpg"));
+    EXPECT_EQ(b300->Width(), 4 * b75->Width());
+
+    form->Copy300dpiimagetoClipbord1Click(nullptr);
+    TBitmap clip;
+    Clipboard()->GetBitmap(&clip);
+    EXPECT_EQ(clip.Width(), b300->Width());
+    EXPECT_EQ(clip.Height(), b300->Height());
+}
+
+TEST_F(Dialog, LoadParametersShowsTheValues)
+{
+    Run();
+    VqMatrixNumeral saved;
+    saved.ImageWidth_mm = 44;
+    saved.MainTickLength = 4.5;
+    const std::string file = program.dir.File("saved.xml_pt");
+    ASSERT_TRUE(SaveParameters(saved, file));
+    vcl::testing::answers().File(file);
+    form->Loadparameters1Click(nullptr);
+    EXPECT_EQ(form->LabeledEdit1->Text(), "44");
+    EXPECT_EQ(form->LabeledEdit10->Text(), "4.5");
+    EXPECT_EQ(double(M().ImageWidth_mm), 44);
+    EXPECT_NEAR(GetPrintoutImage()->WidthMm, 44 + M().LeftMargin_mm + M().RightMargin_mm_, 1e-9);
+}
+
+}  // namespace
