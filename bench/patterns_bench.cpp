@@ -1,5 +1,5 @@
 // The two heaviest loops of the engine on one thread and on all cores: the hologram pattern of
-// an fcc Cu cluster of about 50 atoms in a 181 x 181 azimuthal-equidistant map, and the
+// an fcc Cu cluster of 100 atoms at 300 K in a 181 x 181 azimuthal-equidistant map, and the
 // convolution of such a map (every pixel pair). Argument: thread count, 0 = all cores.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "physics/Gencluster.h"
+#include "bench/bench_clusters.h"
+#include "bench/bench_quiet.h"
 #include "physics/vq_coeff_sh.h"
 #include "zorv2/engine/VqDocPattern.h"
 #include "zorv2/engine/VqParallelColumns.h"
@@ -20,18 +21,9 @@ using Complex = std::complex<long double>;
 // The scattering entry of the cluster: an s wave at the emitter and, at every other atom, a
 // forward-peaked outgoing wave of 12 partial waves (the cost of a pattern depends only on the
 // number of waves and their l count).
-void MakeCopperEntry(VqDocScattering& scattering)
+void MakeCopperEntry(VqDocScattering& scattering, size_t atoms)
 {
-    VqCreateCrystalStructure catalogue;
-    VqGenCluster gen;
-    gen.SetStructureName("Cu");
-    gen.SetEmitterIndex(0);
-    gen.SetEmitterSingle();
-    gen.SetSizeRadius(6.3e-10L);
-    gen.SetCutBelow(true);
-    gen.SetCutBelowDistance(-0.1e-10L);
-    VqDocCluster clusters;
-    gen.Generate(catalogue, clusters);
+    const VqDocCluster clusters = BenchCopperCluster(14e-10L, atoms);
     VqScatteringData e;
     const int L = 12;
     for (const VqAtomPosition& atom : clusters.at(0)) {
@@ -57,26 +49,15 @@ void MakeCopperEntry(VqDocScattering& scattering)
     scattering.ListScatteringData.push_back(e);
 }
 
-// Trace lines go to /dev/null while the loops are timed.
-struct QuietStdout {
-    QuietStdout() : saved(dup(1)) { std::fflush(stdout); std::freopen("/dev/null", "w", stdout); }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-    int saved;
-};
-
 void BM_HologramPattern(benchmark::State& state)
 {
     SetPatternThreadCount(static_cast<int>(state.range(0)));
     VqDocScattering scattering;
-    MakeCopperEntry(scattering);
+    MakeCopperEntry(scattering, 100);
     VqDocPattern_AzimuthalEquidistant pattern;
     pattern.SetStep(1.0L);
     pattern.SetSelection({true});
+    pattern.SetTemperature(300.0L);
     VqNotifyTerminateDummy cancel;
     QuietStdout quiet;
     for (auto _ : state) {
@@ -88,7 +69,7 @@ void BM_HologramPattern(benchmark::State& state)
     state.counters["threads"] = GetPatternThreadCount();
     SetPatternThreadCount(0);
 }
-BENCHMARK(BM_HologramPattern)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_HologramPattern)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PatternConvolution(benchmark::State& state)
 {
@@ -108,6 +89,6 @@ void BM_PatternConvolution(benchmark::State& state)
     state.counters["threads"] = GetPatternThreadCount();
     SetPatternThreadCount(0);
 }
-BENCHMARK(BM_PatternConvolution)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PatternConvolution)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_scattering.h"
 #include "physics/vq_sto.h"
 #include "zorv2/engine/VqMultipleScattering.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
@@ -70,21 +71,8 @@ void BM_SingleScatteringCu55(benchmark::State& state)
     VqDocScatteringPhaseShift phaseShifts;
     VqNotifyTerminateDummy never;
     CalculatePhaseShifts(phaseShifts, never, {500}, map);
-    VqFinalState wave;
-    wave.Ek = 500;
-    wave.Ratio = 1;
-    wave.coeff.SetSizeL(1);
-    wave.coeff.At(0, 0) = 1;
-    const VqListFinalState waves = {wave};
     VqDocCluster clusters = {CopperCluster()};
-    VqDocScattering part;
-    part.SetCalculationType(0);
-    part.MultiScattering = 1;
-    part.EPS = 0.01L;
-    part.FileName = (std::filesystem::temp_directory_path() / "vq_scattering_bench.xml_sf").string();
-    for (auto _ : state) CalculateMultipleScattering(part, never, clusters, waves, phaseShifts, part);
-    std::remove(part.FileName.c_str());
-    state.counters["atoms"] = static_cast<double>(clusters[0].size());
+    RunScatteringBench(state, 0, clusters, phaseShifts);
 }
 BENCHMARK(BM_SingleScatteringCu55)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
