@@ -130,8 +130,8 @@ private:
 
 }  // namespace
 
-int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const std::filesystem::path& folder,
-                 const std::function<void(HostModel&)>& atEnd, FILE* terminal)
+int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const std::filesystem::path& clusterFile,
+                 const std::filesystem::path& folder, const std::function<void(HostModel&)>& atEnd, FILE* terminal)
 {
     std::filesystem::create_directories(folder);
     Road road(app, folder, terminal);
@@ -156,24 +156,14 @@ int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const 
         TForm* menu = FindForm("FMMainMenu");
         auto press = [&](TComponent* owner, const std::string& button) { Find<TButton>(owner, button)->Click(); };
 
-        // No command of the main menu opens the cluster creation form; it is reached by its name.
-        road.Stage("Create cluster", [&] {
-            TForm* form = FindForm("FMCreateCluster");
-            form->Show();
-            TListBox* cells = Find<TListBox>(form, "ListBox1");
-            for (int i = 0; i < cells->Count(); ++i)
-                if (cells->Items()->Strings(i) == "Cu") cells->SetItemIndex(i);
-            cells->OnClick(cells);
-            Find<TRadioGroup>(form, "RadioGroup2")->SetItemIndex(0);   // the selected emitter only
-            road.Settle(50);
-            const std::string picture = road.Picture(form, "02_create_cluster");
-            press(form, "Button3");   // nearest neighbours of the emitter
+        road.Stage("Load Cluster", [&] {
+            vcl::testing::answers().File(clusterFile.string());
+            press(menu, "Button2");
             road.CheckNoMessage();
             TForm* view = FindForm("FMViewClusterStructure");
-            if (form->Visible() || !view->Visible()) throw std::runtime_error("the cluster view is not shown");
+            if (!view->Visible()) throw std::runtime_error("the cluster view is not shown");
             road.Settle(300);   // a few ticks of its turning picture
-            return Find<TListBox>(view, "ListBox3")->Items()->Strings(0) + ", " + picture + ", " +
-                   road.Picture(view, "02_cluster_view");
+            return Find<TListBox>(view, "ListBox3")->Items()->Strings(0) + ", " + road.Picture(view, "02_cluster_view");
         });
 
         road.Stage("New Emitter", [&] {
@@ -243,7 +233,11 @@ int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const 
             TTimer* timer = Find<TTimer>(form, "Timer3");
             road.WaitFor([&] { return !timer->Enabled(); });
             road.CheckNoMessage();
-            std::string windows;
+            // The progress dialog stays up in its finished mode until the user presses "OK".
+            TForm* progress = FindForm("FMProgressDlg");
+            if (!progress->Visible()) throw std::runtime_error("the progress dialog is not shown");
+            std::string windows = road.Picture(progress, "10_progress_dialog") + ", ";
+            Find<TButton>(progress, "Button2")->Click();
             for (int w : model.GetWindowList()) {
                 const std::string title = model.GetTitle(w);
                 const auto image = model.GetImage(w);
@@ -293,6 +287,27 @@ int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const 
             TForm* graph = FindFormByCaption("Graph window");
             if (!graph->Visible()) throw std::runtime_error("the graph window is not shown");
             return picture + ", " + road.Picture(graph, "14_graph_one_pattern");
+        });
+
+        // Last, since it replaces the loaded cluster. No command of the main menu opens the cluster
+        // creation form; it is reached by its name.
+        road.Stage("Create cluster", [&] {
+            TForm* form = FindForm("FMCreateCluster");
+            form->Show();
+            TListBox* cells = Find<TListBox>(form, "ListBox1");
+            for (int i = 0; i < cells->Count(); ++i)
+                if (cells->Items()->Strings(i) == "Cu") cells->SetItemIndex(i);
+            cells->OnClick(cells);
+            Find<TRadioGroup>(form, "RadioGroup2")->SetItemIndex(0);   // the selected emitter only
+            road.Settle(50);
+            const std::string picture = road.Picture(form, "15_create_cluster");
+            press(form, "Button3");   // nearest neighbours of the emitter
+            road.CheckNoMessage();
+            TForm* view = FindForm("FMViewClusterStructure");
+            if (form->Visible() || !view->Visible()) throw std::runtime_error("the cluster view is not shown");
+            road.Settle(300);   // a few ticks of its turning picture
+            return Find<TListBox>(view, "ListBox3")->Items()->Strings(0) + ", " + picture + ", " +
+                   road.Picture(view, "15_cluster_view");
         });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "forms demo: %s\n", e.what());

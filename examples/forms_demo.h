@@ -11,9 +11,10 @@ class QApplication;
 
 // Pictures of every form as it is shown, of the host's "Pattern" and "I0" windows, of the
 // pattern-matrix window and of the graph window with one pattern, and one line per stage with
-// its time in forms_demo.txt, all in folder. The Cu cluster is built by the cluster creation form. plugins is the host's plug-in
-// folder, or one plug-in library. atEnd sees the host model with
-// its windows before the plug-in is released; the stage lines are also written to terminal.
-// Returns the exit code.
-int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const std::filesystem::path& folder,
-                 const std::function<void(HostModel&)>& atEnd = {}, FILE* terminal = stdout);
+// its time in forms_demo.txt, all in folder. The road starts with "Load Cluster" on clusterFile
+// and ends with the cluster creation form. plugins is the host's plug-in folder, or one plug-in
+// library. atEnd sees the host model with its windows before the plug-in is released; the stage
+// lines are also written to terminal. Returns the exit code.
+int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const std::filesystem::path& clusterFile,
+                 const std::filesystem::path& folder, const std::function<void(HostModel&)>& atEnd = {},
+                 FILE* terminal = stdout);

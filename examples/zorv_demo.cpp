@@ -6,7 +6,8 @@
 // hologram pattern in the azimuthal-equidistant projection, written as a PNG picture and as the
 // host's image files, with one line per stage and its time, then put into a host window and
 // drawn as publication figures (sphere map and plain framed image). Before it, the forms' road
-// (forms_demo.h) walks the plug-in's forms on a Cu cluster they build into OUTPUT_FOLDER/forms/. Last,
+// (forms_demo.h) walks the plug-in's forms from the Cu cluster file examples/cu_fcc_small.xml_cl
+// into OUTPUT_FOLDER/forms/. Last,
 // ZorvFluor's calculation: the X-ray fluorescence hologram of an fcc Cu cluster at 12 keV in the
 // same projection.
 //
@@ -441,7 +442,8 @@ int main(int argc, char** argv)
     if (rc == 0) {
         SendTraceToFile(out / "engine_trace.txt");
         std::fprintf(gReport, "Forms road (pictures and stage lines in %s):\n", (out / "forms").string().c_str());
-        rc = RunFormsDemo(app, HostProgramFolder() + "plugins", out / "forms", {}, gReport);
+        rc = RunFormsDemo(app, HostProgramFolder() + "plugins", VQ_EXAMPLES_DIR "/cu_fcc_small.xml_cl", out / "forms", {},
+                          gReport);
     }
     if (rc == 0) rc = RunSimulation(out);
     if (rc == 0) rc = RunFluorescence(out);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "host/host_model.h"
-#include "physics/Gencluster.h"
 #include "physics/vq_atom_cluster.h"
 #include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_xml.h"
@@ -19,6 +18,8 @@
 
 namespace {
 
+const std::string kClusterFile = std::string(VQ_SOURCE_DIR) + "/examples/cu_fcc_small.xml_cl";
+
 // The engine's own road with the forms' settings: s wave at 500 eV, dimer potentials,
 // phase shifts (0.5 degrees, 1e-6), single scattering (EPS 0.01), azimuthal equidistant 1 degree
 // per pixel with every entry selected and the form's defaults.
@@ -26,22 +27,11 @@ void ComputeDirectly(VqFloatMatrix& pattern, VqFloatMatrix& i0)
 {
     VqDoc* doc = GetDoc();
     VqDocCluster& clusters = *doc->GetCluster();
-    // The cluster creation form's settings: Cu, neighbour order 1, the selected emitter only.
-    VqGenCluster gen;
-    gen.SetStructureName("Cu");
-    gen.SetEulerAngles(0, 0, 0);
-    gen.SetSizeNthNeighbour(2);
-    gen.SetEmitterIndex(0);
-    gen.SetShapeSphere();
-    gen.SetEmitterSingle();
-    gen.SetEmitterSpecialPotential(false);
-    gen.SetRemoveAbove(false);
-    gen.SetRemoveAboveZ(1.5e-10L);
-    gen.SetRemoveBelow(false);
-    gen.SetRemoveBelowZ(-1.5e-10L);
-    gen.Generate(VqCreateCrystalStructure(), clusters);
+    {
+        VqBarnFile file(kClusterFile, "r");
+        ASSERT_TRUE(ExchangeClusterList(clusters, file));
+    }
     ASSERT_EQ(clusters.size(), 1u);
-    ASSERT_EQ(clusters[0].size(), 13u);   // the emitter and its 12 nearest neighbours
     doc->GetGenFinalState()->GenFinalStateSWave(*doc->GetFinalState(), {500}, {1});
     CollectKineticEnergies(*doc->GetKineticEnergy(), *doc->GetFinalState());
     std::vector<std::string> names;
@@ -97,7 +87,7 @@ TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
     std::vector<std::pair<std::string, VqFloatMatrix>> windows;
     int matrixWindows = 0;
     const int rc = RunFormsDemo(*static_cast<QApplication*>(QCoreApplication::instance()), ZORV2_PLUGIN_PATH,
-                                out.Path(), [&](HostModel& model) {
+                                kClusterFile, out.Path(), [&](HostModel& model) {
                                     for (int w : model.GetWindowList()) {
                                         // The pattern-matrix window: 41 radii, 181 values of z.
                                         if (model.HasNumber(w, "_spattern_rn")) {
