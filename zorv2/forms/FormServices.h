@@ -23,8 +23,9 @@ void TakeOwnersWindow(TForm* form, TComponent* owner);
 
 void SetControlFont(TControl* control, const char* name, int height, int charset = 1);
 
-// Runs one command; a std::logic_error is shown with ShowExceptionMessage and ends it. Errors of
-// the class library itself go on to its own report.
+// Runs one command; a std::logic_error, or a text that the plotting library or the free-electron
+// evaluations throw bare, is shown with ShowExceptionMessage and ends it. Errors of the class
+// library itself go on to its own report.
 template <class F>
 void RunCommand(F&& command)
 {
@@ -32,6 +33,8 @@ void RunCommand(F&& command)
         command();
     } catch (const std::logic_error& e) {
         ShowExceptionMessage(e);
+    } catch (const char* text) {
+        ShowExceptionMessage(std::logic_error(text));
     }
 }
 

@@ -188,14 +188,7 @@ void TFMViewScatteringPhaseShift::Button1Click(TObject*)
 
 void TFMViewScatteringPhaseShift::Button2Click(TObject*)
 {
-    RunCommand([this] {
-        try {
-            PlotConnection();
-        } catch (const char* text) {
-            // The free-electron evaluations throw their message as a bare string.
-            throw std::logic_error(text);
-        }
-    });
+    RunCommand([this] { PlotConnection(); });
 }
 
 void TFMViewScatteringPhaseShift::PlotInside()

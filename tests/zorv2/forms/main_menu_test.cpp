@@ -21,6 +21,7 @@
 #include "zorv2/forms/MViewFinalState.h"
 #include "zorv2/forms/MViewScatteringData.h"
 #include "zorv2/forms/MViewScatteringPhaseShift.h"
+#include "zorv2/forms/FormServices.h"
 
 using namespace formstest;
 using vcl::testing::answers;
@@ -359,6 +360,20 @@ TEST_F(ProgressDialog, AStepWhoseDialogWasReplacedLeavesTheNewOneAlone)
     EXPECT_EQ(FMProgressDlg, nullptr);
     ShowProgressDlg(&older, FMEmittedWave);
     EXPECT_NE(FMProgressDlg, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The commands show the system's own errors and the texts the plotting library throws bare;
+// anything else goes on to the class library's report.
+TEST_F(MainMenuCommands, CommandsShowOwnErrorsAndBareTexts)
+{
+    zorv2forms::RunCommand([] { throw std::logic_error("Cluster is not prepared."); });
+    zorv2forms::RunCommand([] { throw "SData Over flow"; });
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Cluster is not prepared.", "SData Over flow"}));
+    EXPECT_THROW(zorv2forms::RunCommand([] { throw std::runtime_error("other"); }), std::runtime_error);
 }
 
 }  // namespace
