@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "vq_lib/vq_lib_string.h"
+#include "vq_lib/vq_lib_read_memory.h"
 #include "vq_lib/vq_lib_xml.h"
 
 namespace {
@@ -186,15 +187,17 @@ bool ExchangeClusterList(VqDocCluster& list, VqBarnXml& xml)
     if (!xml.OpenRack(kClusterRoot)) return false;
     if (!xml.OpenRack("data")) return false;
     if (!xml.OpenRack("list_structure")) return false;
-    VqDocCluster loaded;
-    ExchangeList(xml, "structure", loaded, [](VqBarnXml& x, VqAtomCluster& cluster) {
-        cluster.ExchangeContent(x);
-        cluster.SortByDistance();
+    GuardReadMemory([&] {
+        VqDocCluster loaded;
+        ExchangeList(xml, "structure", loaded, [](VqBarnXml& x, VqAtomCluster& cluster) {
+            cluster.ExchangeContent(x);
+            cluster.SortByDistance();
+        });
+        xml.CloseRack("list_structure");
+        xml.CloseRack("data");
+        xml.CloseRack(kClusterRoot);
+        TakeCheckedClusters(list, loaded);
     });
-    xml.CloseRack("list_structure");
-    xml.CloseRack("data");
-    xml.CloseRack(kClusterRoot);
-    TakeCheckedClusters(list, loaded);
     return true;
 }
 
@@ -234,11 +237,13 @@ bool ReadXyzStructure(VqAtomCluster& cluster, const std::string& fileName)
 
 bool LoadClusterListXyz(VqDocCluster& list, const std::string& fileName)
 {
-    VqDocCluster loaded;
-    ResizeClusterList(loaded, 1);
-    const bool result = ReadXyzStructure(loaded[0], fileName);
-    TakeCheckedClusters(list, loaded);
-    return result;
+    return GuardReadMemory([&] {
+        VqDocCluster loaded;
+        ResizeClusterList(loaded, 1);
+        const bool result = ReadXyzStructure(loaded[0], fileName);
+        TakeCheckedClusters(list, loaded);
+        return result;
+    });
 }
 
 void CheckCluster(VqAtomCluster& cluster)
