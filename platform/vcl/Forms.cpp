@@ -67,6 +67,24 @@ int TForm::ClientHeight() const { return client_ ? client_->height() : 0; }
 
 void TForm::SetClientWidth(int w) { SetBounds(Left(), Top(), std::max(w, 0), Height()); }
 
+void TForm::SetAutoSize(bool a)
+{
+    autoSize_ = a;
+    if (!a) return;
+    int right = 0, bottom = 0;
+    bool placed = false;
+    for (int i = 0; i < ControlCount(); ++i) {
+        const TControl* c = Controls(i);
+        if (!c->Visible() || c->Align() != alNone) continue;
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
+        placed = true;
+    }
+    if (!placed) return;
+    SetClientWidth(right);
+    SetClientHeight(bottom);
+}
+
 void TForm::SetClientHeight(int h)
 {
     int bar = (menuBar_ && !menuBar_->isHidden()) ? menuBar_->sizeHint().height() : 0;

@@ -49,6 +49,10 @@ public:
     void SetWindowState(TWindowState s);
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool k) { keyPreview_ = k; }
+    // Automatic sizing: turned on, the client area takes the extent of the visible controls placed
+    // on it; controls aligned to its edges follow the client area and do not count.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool a);
     bool Active() const;
 
     TModalResult ModalResult() const { return modalResult_; }
@@ -99,6 +103,7 @@ private:
     TFormStyle formStyle_ = fsNormal;
     TWindowState windowState_ = wsNormal;
     bool keyPreview_ = false;
+    bool autoSize_ = false;
     bool modal_ = false;
     bool placed_ = false;
     TModalResult modalResult_ = mrNone;

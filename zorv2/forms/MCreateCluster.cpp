@@ -165,6 +165,7 @@ void TFMCreateCluster::FormCreate(TObject*)
 {
     TabSheet2->SetTabVisible(false);
     PageControl1->SetActivePageIndex(0);
+    SetAutoSize(true);
     CenterForm(this);
     RefreshCatalogue();
 }

@@ -146,6 +146,38 @@ TEST(Forms, GeometryCaptionAndAlignment)
     EXPECT_EQ(c->BoundsRect(), TRect(64, 8, 169, 33));
 }
 
+// Turned on, automatic sizing fits the client area to the placed controls; aligned controls follow
+// the client area, so a form holding only those keeps its size.
+TEST(Forms, AutoSizeFitsTheClientAreaToPlacedControls)
+{
+    TForm form(nullptr);
+    form.SetClientWidth(485);
+    form.SetClientHeight(569);
+    auto* fill = new TControl(&form, new QWidget);
+    fill->SetParent(&form);
+    fill->SetAlign(alClient);
+    form.SetAutoSize(true);
+    EXPECT_EQ(form.ClientWidth(), 485);
+    EXPECT_EQ(form.ClientHeight(), 569);
+
+    TForm placed(nullptr);
+    placed.SetClientWidth(400);
+    placed.SetClientHeight(300);
+    for (TRect r : {TRect(8, 8, 120, 33), TRect(100, 40, 260, 70)}) {
+        auto* c = new TControl(&placed, new QWidget);
+        c->SetParent(&placed);
+        c->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    }
+    auto* hidden = new TControl(&placed, new QWidget);
+    hidden->SetParent(&placed);
+    hidden->SetBounds(0, 0, 900, 900);
+    hidden->SetVisible(false);
+    placed.SetAutoSize(true);
+    EXPECT_TRUE(placed.AutoSize());
+    EXPECT_EQ(placed.ClientWidth(), 260);
+    EXPECT_EQ(placed.ClientHeight(), 70);
+}
+
 TEST(Forms, ShowHideCloseFireEvents)
 {
     TForm form(nullptr);

@@ -49,6 +49,7 @@ protected:
 TEST_F(CreateClusterForm, ListsTheCatalogueAndTheElements)
 {
     EXPECT_EQ(form->Caption(), "Create atomic cluster");
+    EXPECT_TRUE(form->AutoSize());
     EXPECT_EQ(form->ClientWidth(), 485);
     EXPECT_EQ(form->ClientHeight(), 569);
     EXPECT_FALSE(form->TabSheet2->TabVisible());
