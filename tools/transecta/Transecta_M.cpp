@@ -110,6 +110,17 @@ bool TFMTransecta::Execute(VqPexaHost* host)
 
 void TFMTransecta::HostNotify(int, int) {}
 
+namespace {
+
+// The host's image read in place; a window without one reads as an empty image.
+const VqFloatMatrix& ImageOrEmpty(const VqFloatMatrix* image)
+{
+    static const VqFloatMatrix empty;
+    return image ? *image : empty;
+}
+
+}  // namespace
+
 void TFMTransecta::ReadLineProfiles(int window, VqPexaHost* host)
 {
     Profiles.clear();
@@ -125,7 +136,7 @@ void TFMTransecta::ReadLineProfiles(int window, VqPexaHost* host)
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         host->GetLineEnds(&x1, &y1, &x2, &y2);
         const float width = host->GetLineWidth();
-        Profiles[i] = LineProfile(image ? *image : VqFloatMatrix(), x1, y1, x2, y2, width);
+        Profiles[i] = LineProfile(ImageOrEmpty(image), x1, y1, x2, y2, width);
         Colors[i] = host->GetLineColor();
     }
 }
@@ -242,7 +253,7 @@ void TFMTransecta::ViewonGraph1Click(TObject*)
         const VqFloatMatrix* image = host->GetImage();
         float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         host->GetLineEnds(&x1, &y1, &x2, &y2);
-        const VqFloatMatrix profile = LineProfile(image ? *image : VqFloatMatrix(), x1, y1, x2, y2, host->GetLineWidth());
+        const VqFloatMatrix profile = LineProfile(ImageOrEmpty(image), x1, y1, x2, y2, host->GetLineWidth());
         const int color = host->GetLineColor();
         TSData series;
         series.Pen.Color.SetRGB(GetRValue(color), GetGValue(color), GetBValue(color));
