@@ -333,6 +333,7 @@ TFMPixtable::TFMPixtable(TComponent* AOwner) : TForm(AOwner)
     CheckListBox1->OnClickCheck = [this](TObject* s) { CheckListBox1ClickCheck(s); };
     Shape2->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Shape2MouseDown(s, b, sh, x, y); };
     Shape3->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Shape3MouseDown(s, b, sh, x, y); };
+    Shape3->OnContextPopup = [this](TObject* s, TPoint p, bool& handled) { Shape3ContextPopup(s, p, handled); };
     Shape1->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Shape1MouseDown(s, b, sh, x, y); };
     Shape4->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Shape4MouseDown(s, b, sh, x, y); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
@@ -561,6 +562,9 @@ void TFMPixtable::PickColor(TShape* swatch, bool autoRefresh)
 
 void TFMPixtable::Shape2MouseDown(TObject*, TMouseButton, TShiftState, int, int) { PickColor(Shape2, true); }
 void TFMPixtable::Shape3MouseDown(TObject*, TMouseButton, TShiftState, int, int) { PickColor(Shape3, true); }
+
+// The right button opens nothing on the grid colour's shape.
+void TFMPixtable::Shape3ContextPopup(TObject*, TPoint, bool&) {}
 void TFMPixtable::Shape1MouseDown(TObject*, TMouseButton, TShiftState, int, int) { PickColor(Shape1, false); }
 void TFMPixtable::Shape4MouseDown(TObject*, TMouseButton, TShiftState, int, int) { PickColor(Shape4, false); }
 

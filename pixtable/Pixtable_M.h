@@ -37,6 +37,7 @@ public:
     void CheckListBox1ClickCheck(TObject* Sender);
     void Shape2MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Shape3MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Shape3ContextPopup(TObject* Sender, TPoint MousePos, bool& Handled);
     void Shape1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Shape4MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Button1Click(TObject* Sender);

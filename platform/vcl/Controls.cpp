@@ -1,6 +1,8 @@
 // Widget ownership, geometry, alignment and event forwarding of TControl and TWinControl.
 #include "platform/vcl/Controls.h"
 
+#include <QContextMenuEvent>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCursor>
@@ -299,6 +301,13 @@ void TControl::Repaint() { if (Widget()) Widget()->repaint(); }
 
 void TControl::Click() { vcl::Fire(OnClick, this); }
 
+bool TControl::ContextPopup(TPoint pos)
+{
+    bool handled = false;
+    if (OnContextPopup) OnContextPopup(this, pos, handled);
+    return handled;
+}
+
 bool TControl::HandleEvent(QEvent* e)
 {
     switch (e->type()) {
@@ -331,6 +340,11 @@ bool TControl::HandleEvent(QEvent* e)
     case QEvent::Resize:
         vcl::Fire(OnResize, this);
         break;
+    case QEvent::ContextMenu: {   // a control without a pop-up menu
+        const QPoint p = static_cast<QContextMenuEvent*>(e)->pos();
+        ContextPopup(TPoint(p.x(), p.y()));
+        break;
+    }
     default:
         break;
     }

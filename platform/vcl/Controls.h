@@ -25,6 +25,8 @@ enum TCursor { crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeAl
                crHandPoint = -21 };
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+// Before a control's pop-up menu opens; Handled := true keeps it closed.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, unsigned short& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
@@ -110,6 +112,10 @@ public:
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    TContextPopupEvent OnContextPopup;
+
+    // Fires OnContextPopup at pos (client coordinates); answers Handled.
+    bool ContextPopup(TPoint pos);
 
     // Used by the layer itself.
     virtual bool HandleEvent(QEvent* e);   // true: the event is consumed

@@ -193,7 +193,7 @@ void SetPopupMenu(TControl* control, TPopupMenu* menu)
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     QPointer<QWidget> guard(w);
     QObject::connect(w, &QWidget::customContextMenuRequested, [menu, control, guard](const QPoint& p) {
-        if (!guard || !menu->AutoPopup()) return;
+        if (!guard || control->ContextPopup(TPoint(p.x(), p.y())) || !menu->AutoPopup()) return;
         menu->SetPopupComponent(control);
         QPoint g = guard->mapToGlobal(p);
         menu->Popup(g.x(), g.y());

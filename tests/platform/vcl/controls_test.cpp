@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <chrono>
 #include <cstdio>
@@ -562,6 +564,37 @@ TEST_F(ControlsTest, PopupMenuItemsClick)
     EXPECT_EQ(popups, 1);
     copy->Action()->trigger();
     EXPECT_EQ(clicks, 1);
+}
+
+// A right click asks OnContextPopup first, with the client position: on a control without a menu,
+// and before a control's pop-up menu opens, which a handled answer keeps closed.
+TEST_F(ControlsTest, ContextPopupComesBeforeThePopupMenu)
+{
+    auto* shape = Make<TShape>();
+    std::vector<TPoint> asks;
+    bool handle = false;
+    shape->OnContextPopup = [&](TObject* sender, TPoint p, bool& handled) {
+        EXPECT_EQ(sender, shape);
+        asks.push_back(p);
+        handled = handle;
+    };
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 7), QPoint(5, 7));
+    QCoreApplication::sendEvent(shape->Widget(), &right);
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].x, 5);
+    EXPECT_EQ(asks[0].y, 7);
+
+    auto* menu = new TPopupMenu(form);
+    int popups = 0;
+    menu->OnPopup = [&](TObject*) { ++popups; };
+    vcl::SetPopupMenu(shape, menu);
+    emit shape->Widget()->customContextMenuRequested(QPoint(3, 4));
+    EXPECT_EQ(popups, 1);
+    handle = true;
+    emit shape->Widget()->customContextMenuRequested(QPoint(3, 4));
+    EXPECT_EQ(popups, 1);
+    ASSERT_EQ(asks.size(), 3u);
+    EXPECT_EQ(asks[2].x, 3);
 }
 
 TEST_F(ControlsTest, ChildrenWithParentFontFollowALaterFontChange)
