@@ -63,6 +63,13 @@ TEST_F(TransectaPlugin, TheHostsLineEventsRecomputeTheCurves)
     EXPECT_TRUE(Shows(clFuchsia));
     EXPECT_FALSE(Shows(clRed));
 
+    // Moving a line from a row (rising 100 a pixel) to a column (rising 1 a pixel) redraws its curve.
+    const QImage before = Find<TImage>(Form(), "Image1")->Picture()->Bitmap()->ToQImage();
+    model.MoveLine(window, 0, 20, 0, 20, 39);
+    model.PumpEvents();
+    EXPECT_NE(Find<TImage>(Form(), "Image1")->Picture()->Bitmap()->ToQImage(), before);
+    EXPECT_TRUE(Shows(clFuchsia));
+
     // While the form is hidden notifications change nothing.
     Form()->Hide();
     model.SetLineColor(window, 0, clRed);
