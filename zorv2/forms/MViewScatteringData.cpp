@@ -1,12 +1,19 @@
 #include "zorv2/forms/MViewScatteringData.h"
 
+#include <cstdio>
 #include <stdexcept>
 
+#include "vq_lib/Compluginfunc.h"
 #include "vq_lib/vq_lib_matrix.h"
 #include "vq_lib/vq_lib_pexa.h"
 #include "vq_lib/vq_lib_string.h"
+#include "vq_lib/vq_lib_xml.h"
 #include "zorv2/engine/ThreadCalcHologramPattern_Kelvo.h"
+#include "zorv2/engine/ThreadCalculation.h"
+#include "zorv2/engine/ThreadLoadScatteringData.h"
 #include "zorv2/engine/VqDoc.h"
+#include "zorv2/engine/VqSThCalc.h"
+#include "zorv2/engine/VqScatteringDataFile.h"
 #include "zorv2/forms/FormServices.h"
 
 TFMViewScatteringData* FMViewScatteringData = nullptr;
@@ -152,6 +159,9 @@ TFMViewScatteringData::TFMViewScatteringData(TComponent* Owner) : TForm(Owner)
     MakeLabel(this, cy, "Label10", "Degree/Pix =", 4, 34);
     Edit10 = MakeEdit(this, cy, "Edit10", "1", 90, 30);
     ButtonCylindrical = calculate(cy, "ButtonCylindrical", &TFMViewScatteringData::ButtonCylindricalClick);
+
+    MakeOutsideRunControls(az, cy);
+
     TTabSheet* nano = MakePage(this, PageControl2, "TabSheet8", "NanoWave-Image");
     ButtonNanowave = Make<TButton>(this, nano, "ButtonNanowave", 4, 110, 100, 25);
     ButtonNanowave->SetCaption("Calculate");
@@ -394,4 +404,106 @@ void VqProgressDlgPattern::Terminate()
 {
     TerminateRunningHologramThread();
     SetPatternButtonsEnabled(true);
+}
+
+// The hologram run of the outside calculation program.
+
+void TFMViewScatteringData::MakeOutsideRunControls(TWinControl* azimuthalPage, TWinControl* cylindricalPage)
+{
+    auto explanation = [this](TWinControl* page, const char* name) {
+        TMemo* m = Make<TMemo>(this, page, name, 110, 56, 222, 80);
+        m->SetReadOnly(true);
+        for (const char* line : {"Faster and big calculation is possible by using commandline.",
+                                 "After pushing the button, please select the scattering data file (*.xml_sf).",
+                                 "List of Pattern and Screen Direction are not applied."})
+            m->Lines()->Add(line);
+        return m;
+    };
+    auto button = [this](TWinControl* page, const char* name, const char* caption) {
+        TButton* b = Make<TButton>(this, page, name, 4, 142, 230, 25);
+        b->SetCaption(caption);
+        b->OnClick = [this](TObject* s) { Button5Click(s); };
+        return b;
+    };
+    Button5 = button(azimuthalPage, "Button5", "Calc all pattern using commandline");
+    Memo1 = explanation(azimuthalPage, "Memo1");
+    Button6 = button(cylindricalPage, "Button6", "Calc all pattern using Commandline");
+    Memo2 = explanation(cylindricalPage, "Memo2");
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetName("OpenDialog1");
+    OpenDialog1->SetDefaultExt("xml_sf");
+    OpenDialog1->SetFilter("*.xml_sf|*.xml_sf|*.*|*.*");
+}
+
+namespace {
+
+String Lg(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.8lg", value);
+    return text;
+}
+
+// A thread that reads or writes the document's scattering part.
+bool ScatteringPartInUse()
+{
+    return RunningHologramThread.load() != nullptr || RunningScatteringThread.load() != nullptr ||
+           RunningLoaderThread.load() != nullptr || GetSThControl()->IsRunning();
+}
+
+}  // namespace
+
+std::string TFMViewScatteringData::OutsideRunArguments(TObject* Sender, const std::string& file)
+{
+    const bool cylindrical = Sender == Button6;
+    const String mode = cylindrical ? " -M EC " : " -M AE ";
+    const String r = " -R " + Lg(StrToFloat((cylindrical ? Edit10 : Edit3)->Text()));
+    const String path = Lg(StrToFloat(Edit20->Text()));
+    String meanFreePath;
+    if (CheckBox4->Checked() && CheckBox7->Checked()) meanFreePath = " -MFPES " + path;
+    else if (CheckBox4->Checked()) meanFreePath = " -MFPE " + path;
+    else if (CheckBox7->Checked()) meanFreePath = " -MFPS " + path;
+    const String limit = CheckBox5->Checked() ? " -L " + Lg(StrToFloat(Edit19->Text())) : String();
+    const String temperature = " -T " + Lg(StrToFloat(Edit17->Text()));
+    // The file goes in through the quoting that refuses a name holding a double quote, so no
+    // file name can add a word to the command line.
+    return " -W " + QuoteFileNameForCommandLine(file) + " -I " + "pattern.xml" + " -I0 " + "i0.xml" + mode + r +
+           meanFreePath + limit + temperature;
+}
+
+void TFMViewScatteringData::Button5Click(TObject* Sender)
+{
+    RunCommand([this, Sender] {
+        OutsideProgramRun run;
+        VqComPluginFunc plugin(GetHost());
+        VqDocScattering& part = *GetDoc()->GetScattering();
+        OpenDialog1->SetFileName(part.FileName);
+        if (!OpenDialog1->Execute()) return;
+        const std::string file = OpenDialog1->FileName();
+        const std::string folder = plugin.GetTmpFolder();
+        const std::string arguments = OutsideRunArguments(Sender, file);
+        static const char* const results[] = {"pattern.xml", "i0.xml"};
+        // Old results must never pass for the new ones.
+        for (const char* name : results) DeleteFile(folder + name);
+        plugin.RunCommand("vczorv2.exe", arguments, true);
+        for (const char* name : results)
+            if (!FileExists(folder + name)) throw std::logic_error("vczorv2 wrote no result file " + folder + name);
+
+        // The scattering data is re-read only when no calculation is working on it.
+        const bool reload = !ScatteringPartInUse();
+        if (reload) {
+            VqBarnFile xml(file, "r");
+            if (!ExchangeScatteringData(part, xml)) throw std::logic_error("Data is not loaded");
+            part.FileName = file;
+        }
+        for (const char* name : results) {
+            const int window = plugin.NewWindow(-1);
+            plugin.SetSourceFile(window, folder + name);
+            plugin.SetFileName(window, "");
+            plugin.SetFileFlag(window, false);
+            plugin.RefreshWindow(window);
+        }
+        if (!reload)
+            throw std::logic_error("A calculation is using the scattering data; it was not reloaded from " + file);
+    });
 }

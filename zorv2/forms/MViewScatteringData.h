@@ -17,6 +17,18 @@ public:
 
     bool Open(TForm* form = nullptr);
 
+    // The hologram run of the outside calculation program: Button5 (azimuthal equidistant) and
+    // Button6 (equidistant cylindrical) share Button5Click.
+    TButton* Button5;
+    TButton* Button6;
+    TMemo* Memo1;
+    TMemo* Memo2;
+    TOpenDialog* OpenDialog1;
+    void Button5Click(TObject* Sender);
+    // The program's arguments for a run started by Sender on the scattering-data file; a file
+    // name holding a double quote is refused (std::logic_error).
+    std::string OutsideRunArguments(TObject* Sender, const std::string& file);
+
     TPageControl* PageControl4;
     TTabSheet* TabSheet10;
     TTabSheet* TabSheet11;
@@ -72,6 +84,7 @@ private:
     // The steps every projection command shares around its own parameters.
     template <class Pattern, class ReadOwn>
     void StartProjection(Pattern* pattern, ReadOwn readOwn, double coneAngle, const char* name);
+    void MakeOutsideRunControls(TWinControl* azimuthalPage, TWinControl* cylindricalPage);
 };
 
 extern TFMViewScatteringData* FMViewScatteringData;

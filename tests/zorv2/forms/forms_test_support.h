@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -120,6 +121,43 @@ inline void ComputeScattering(const std::string& resultFile)
     CalculateMultipleScattering(part, never, *doc->GetCluster(), *doc->GetFinalState(),
                                 *doc->GetScatteringPhaseShift(), part);
 }
+
+// A host folder for the outside-program runs: folder/host with cmd/ holding the program and tmp/
+// (the names in tmp/ are fixed, so every test has its own). The application's program path
+// points into it while the object lives.
+class HostFolder {
+public:
+    explicit HostFolder(const vqtest::ScratchDir& dir) : root_(dir.File("host"))
+    {
+        std::filesystem::create_directories(root_ + "/cmd");
+        std::filesystem::create_directories(root_ + "/tmp");
+        exe_ = Application->ExeName();
+        Application->SetExeName(root_ + "/pexa");
+    }
+    ~HostFolder() { Application->SetExeName(exe_); }
+    HostFolder(const HostFolder&) = delete;
+    HostFolder& operator=(const HostFolder&) = delete;
+
+    // cmd/vczorv2 as a shell script running script.
+    void Script(const std::string& script) const
+    {
+        std::filesystem::remove(Program());
+        vqtest::WriteBytes(Program(), "#!/bin/sh\n" + script);
+        std::filesystem::permissions(Program(), std::filesystem::perms::owner_all);
+    }
+    // cmd/vczorv2 as the built program.
+    void Link(const std::string& program) const
+    {
+        std::filesystem::remove(Program());
+        std::filesystem::create_symlink(program, Program());
+    }
+    std::string Program() const { return root_ + "/cmd/vczorv2"; }
+    std::string Tmp(const std::string& name = "") const { return root_ + "/tmp/" + name; }
+
+private:
+    std::string root_;
+    std::string exe_;
+};
 
 class FormsTest : public ::testing::Test {
 protected:

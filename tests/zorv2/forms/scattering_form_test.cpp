@@ -20,24 +20,11 @@ protected:
     {
         FormsTest::SetUp();
         form = FMCalcScatteringParameter;
-        exe = Application->ExeName();
     }
-    void TearDown() override
-    {
-        Application->SetExeName(exe);
-        FormsTest::TearDown();
-    }
-    // A host folder with cmd/vczorv2 (a shell script doing `script`) and tmp/.
-    void MakeHostFolder(const std::string& script)
-    {
-        std::filesystem::create_directories(dir.File("host/cmd"));
-        std::filesystem::create_directories(dir.File("host/tmp"));
-        const std::string program = dir.Write("host/cmd/vczorv2", "#!/bin/sh\n" + script);
-        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-        Application->SetExeName(dir.File("host/pexa"));
-    }
+    // cmd/vczorv2 as a shell script doing script.
+    void MakeHostFolder(const std::string& script) { hostFolder.Script(script); }
     TFMCalcScatteringParameter* form = nullptr;
-    std::string exe;
+    HostFolder hostFolder{dir};
 };
 
 TEST_F(ScatteringForm, OpenSelectsTheFastTypeAndTheStartChecksTheEmittedWaves)
