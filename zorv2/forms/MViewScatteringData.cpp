@@ -411,10 +411,11 @@ void VqProgressDlgPattern::Terminate()
 void TFMViewScatteringData::MakeOutsideRunControls(TWinControl* azimuthalPage, TWinControl* cylindricalPage)
 {
     auto explanation = [this](TWinControl* page, const char* name) {
-        TMemo* m = Make<TMemo>(this, page, name, 110, 56, 222, 80);
+        TMemo* m = Make<TMemo>(this, page, name, 110, 52, 222, 84);
         m->SetReadOnly(true);
+        m->SetScrollBars(ssVertical);
         for (const char* line : {"Faster and big calculation is possible by using commandline.",
-                                 "After pushing the button, please select the scattering data file (*.xml_sf).",
+                                 "After pushing the button, select the scattering data file.",
                                  "List of Pattern and Screen Direction are not applied."})
             m->Lines()->Add(line);
         return m;
