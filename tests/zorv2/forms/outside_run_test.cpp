@@ -353,7 +353,10 @@ TEST_F(OutsideRun, ASecondRunWhileOneWaitsIsRefused)
     OpenHologramForm();
     FMCalcScatteringParameter->Open();
     bool pressed = false;
-    QTimer::singleShot(0, [&] {
+    // Fires inside the wait, which processes messages; it goes with the test.
+    QTimer during;
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
         answers().File(file);
         form->Button6->Click();
         FMCalcScatteringParameter->BitBtn1->Click();
@@ -361,6 +364,7 @@ TEST_F(OutsideRun, ASecondRunWhileOneWaitsIsRefused)
         vqtest::WriteBytes(hostFolder.Tmp("go"), "");
         pressed = true;
     });
+    during.start(0);
     answers().File(file);
     form->Button5->Click();
     EXPECT_TRUE(pressed);
