@@ -121,12 +121,85 @@ public:
                 throw std::runtime_error("the plug-in said: " + q.text);
     }
 
+    // Takes an expected message off the record, so that CheckNoMessage passes it; fails the road
+    // when the plug-in did not show it.
+    void TakeMessage(const std::string& text)
+    {
+        auto& asked = vcl::testing::asked();
+        for (auto q = asked.begin(); q != asked.end(); ++q)
+            if (q->kind == vcl::testing::QuestionKind::Message && q->text == text) {
+                asked.erase(q);
+                return;
+            }
+        throw std::runtime_error("the plug-in did not say: " + text);
+    }
+
 private:
     QApplication& app_;
     std::filesystem::path folder_;
     FILE* terminal_;
     std::ofstream report_;
 };
+
+// The outside calculation program, from cmd/ beside the host program with its tmp/ as working
+// folder: the scattering run, its result loaded with "Load scattering", and the hologram run on
+// that file.
+void OutsideProgramStages(Road& road, HostModel& model, const std::filesystem::path& folder)
+{
+    TForm* menu = FindForm("FMMainMenu");
+    auto press = [&](TComponent* owner, const std::string& button) { Find<TButton>(owner, button)->Click(); };
+
+    const std::filesystem::path commandLineResult = folder / "scattering_commandline.xml_sf";
+    road.Stage("Scattering by commandline", [&] {
+        press(menu, "Button5");
+        TForm* form = FindForm("FMCalcScatteringParameter");
+        Find<TComboBox>(form, "ComboBox1")->SetItemIndex(0);   // SINGLE
+        std::filesystem::remove(commandLineResult);
+        vcl::testing::answers().File(commandLineResult.string());
+        press(form, "BitBtn1");
+        road.TakeMessage("Calculation is finished. Please Load scattering.");
+        road.CheckNoMessage();
+        if (!std::filesystem::exists(commandLineResult)) throw std::runtime_error("no result file");
+        vcl::testing::answers().File(commandLineResult.string());
+        press(menu, "Button8");   // Load scattering
+        TTimer* timer = Find<TTimer>(menu, "Timer1");
+        road.WaitFor([&] { return !timer->Enabled(); });
+        road.TakeMessage("Loaded.");
+        road.CheckNoMessage();
+        return commandLineResult.filename().string() + " loaded";
+    });
+
+    // The hologram run of the outside program on that file: two new windows read from its
+    // result files in tmp/.
+    road.Stage("Hologram by commandline", [&] {
+        press(menu, "Button9");
+        TForm* form = FindForm("FMViewScatteringData");
+        TPageControl* projections = Find<TPageControl>(form, "PageControl2");
+        projections->SetActivePageIndex(4);   // Equidistant cylindrical
+        road.Settle(50);
+        const std::string cylindrical = road.Picture(form, "30_hologram_form_commandline_cylindrical");
+        projections->SetActivePageIndex(0);   // Azimuthal equidistant
+        road.Settle(50);
+        const std::string picture = road.Picture(form, "30_hologram_form_commandline");
+        const std::vector<int> before = model.GetWindowList();
+        vcl::testing::answers().File(commandLineResult.string());
+        press(form, "Button5");
+        road.CheckNoMessage();
+        const std::vector<int> after = model.GetWindowList();
+        if (after.size() != before.size() + 2) throw std::runtime_error("no result windows");
+        road.Settle(50);
+        std::string windows;
+        for (size_t k = after.size() - 2; k < after.size(); ++k) {
+            const int w = after[k];
+            const std::string name = std::filesystem::path(model.GetSourceFile(w)).stem().string();
+            const auto image = model.GetImage(w);
+            windows += name + " " + std::to_string(image->GetColSize()) + "x" +
+                       std::to_string(image->GetRowSize()) + " (" +
+                       road.Picture(model.GetBitmap(w), "31_host_commandline_" + name) + "); ";
+        }
+        return picture + ", " + cylindrical + ", " + windows;
+    });
+}
 
 }  // namespace
 
@@ -288,6 +361,9 @@ int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const 
             if (!graph->Visible()) throw std::runtime_error("the graph window is not shown");
             return picture + ", " + road.Picture(graph, "14_graph_one_pattern");
         });
+
+        // Its "Load scattering" replaces the document's scattering data.
+        OutsideProgramStages(road, model, folder);
 
         // Last, since it replaces the loaded cluster. No command of the main menu opens the cluster
         // creation form; it is reached by its name.

@@ -1,14 +1,18 @@
 // The road of the forms demo through the real plug-in library and the host model: the "Pattern"
 // and "I0" windows it ends with hold, in single precision, the images the engine computes
-// directly from the same inputs and settings; the pattern-matrix window has its size.
+// directly from the same inputs and settings, and the two windows of the outside program's run
+// agree with them to single precision; the pattern-matrix window has its size.
 #include "examples/forms_demo.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "host/host_model.h"
 #include "physics/vq_atom_cluster.h"
+#include "platform/vcl/Forms.h"
 #include "tests/common/vq_test_files.h"
 #include "vq_lib/vq_lib_xml.h"
 #include "zorv2/engine/VqDoc.h"
@@ -84,7 +88,14 @@ void ComputeDirectly(VqFloatMatrix& pattern, VqFloatMatrix& i0)
 TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
 {
     vqtest::ScratchDir out("vq_forms_road");
-    std::vector<std::pair<std::string, VqFloatMatrix>> windows;
+    // The outside program's host folder: cmd/ with the built program, tmp/.
+    vqtest::ScratchDir host("vq_forms_road_host");
+    std::filesystem::create_directories(host.File("cmd"));
+    std::filesystem::create_directories(host.File("tmp"));
+    std::filesystem::create_symlink(VCZORV2_PATH, host.File("cmd/vczorv2"));
+    const std::string exe = Application->ExeName();
+    Application->SetExeName(host.File("zorv_demo"));
+    std::vector<std::pair<std::string, VqFloatMatrix>> windows, commandLine;
     int matrixWindows = 0;
     const int rc = RunFormsDemo(*static_cast<QApplication*>(QCoreApplication::instance()), ZORV2_PLUGIN_PATH,
                                 kClusterFile, out.Path(), [&](HostModel& model) {
@@ -97,14 +108,21 @@ TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
                                             EXPECT_TRUE(model.HasNumber(w, "_spattern_radial_correction"));
                                             continue;
                                         }
-                                        windows.emplace_back(model.GetTitle(w), *model.GetImage(w));
+                                        if (!model.GetSourceFile(w).empty())
+                                            commandLine.emplace_back(model.GetSourceFile(w), *model.GetImage(w));
+                                        else
+                                            windows.emplace_back(model.GetTitle(w), *model.GetImage(w));
                                     }
                                 });
+    Application->SetExeName(exe);
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(matrixWindows, 1);
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(windows[0].first, "Pattern");
     EXPECT_EQ(windows[1].first, "I0");
+    ASSERT_EQ(commandLine.size(), 2u);
+    EXPECT_EQ(commandLine[0].first, host.File("tmp/pattern.xml"));
+    EXPECT_EQ(commandLine[1].first, host.File("tmp/i0.xml"));
     VqFloatMatrix pattern, i0;
     ComputeDirectly(pattern, i0);
     for (int k = 0; k < 2; ++k) {
@@ -116,6 +134,18 @@ TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
         for (int i = 0; i < want.GetColSize() * want.GetRowSize(); ++i)
             if (got.GetData()[i] != want.GetData()[i]) ++differing;
         EXPECT_EQ(differing, 0) << windows[static_cast<size_t>(k)].first;
+        // The outside program starts from the three files the scattering form writes, whose
+        // numbers are rounded to their decimal digits: its images agree to single precision.
+        const VqFloatMatrix& outside = commandLine[static_cast<size_t>(k)].second;
+        ASSERT_EQ(outside.GetColSize(), want.GetColSize());
+        ASSERT_EQ(outside.GetRowSize(), want.GetRowSize());
+        double worst = 0, scale = 0;
+        for (int i = 0; i < want.GetColSize() * want.GetRowSize(); ++i) {
+            worst = std::max(worst, std::fabs(static_cast<double>(outside.GetData()[i]) - want.GetData()[i]));
+            scale = std::max(scale, std::fabs(static_cast<double>(want.GetData()[i])));
+        }
+        EXPECT_GT(scale, 0) << commandLine[static_cast<size_t>(k)].first;
+        EXPECT_LE(worst, 1e-6 * scale) << commandLine[static_cast<size_t>(k)].first;
     }
     EXPECT_TRUE(std::filesystem::exists(out.File("forms_demo.txt")));
 }
