@@ -262,8 +262,12 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
         throw std::logic_error("Convolution width should be positive");
     const LDoubleMatrix& L0 = map.layers[0];
     LDoubleMatrix& L2 = map.layers[2];
-    L2.SetSizeLike(L0);
-    L2.Clear();
+    {
+        // The form delivers layer 2 while the convolution runs (CopyLayer).
+        std::lock_guard lock(pattern.LayerLock.mutex);
+        L2.SetSizeLike(L0);
+        L2.Clear();
+    }
     const long double sigma = pattern.ConvolutionSigma * kPi / 180.0L;
     const long double cmin = std::cos(0.3490658503988659L);
     const int cols = L0.GetColSize(), rows = L0.GetRowSize();
@@ -327,8 +331,17 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
     }
 
     ParallelColumns(cols, [&](int c) {
+        // The column is computed apart and written under the layer lock.
+        std::vector<long double> column(static_cast<size_t>(rows), 0.0L);
+        auto store = [&] {
+            std::lock_guard lock(pattern.LayerLock.mutex);
+            for (int r = 0; r < rows; ++r) L2.At(cb + c, rb + r) = column[static_cast<size_t>(r)];
+        };
         for (int r = 0; r < rows; ++r) {
-            if (cancel.IsTerminated()) return false;
+            if (cancel.IsTerminated()) {
+                store();
+                return false;
+            }
             const long double px = map.dirX.At(cb + c, rb + r), py = map.dirY.At(cb + c, rb + r),
                               pz = map.dirZ.At(cb + c, rb + r);
             // No direction: every dot product is 0, below the 20 degree limit.
@@ -357,8 +370,9 @@ void CalcPatternConvolution(VqDocPattern& pattern, VqNotifyTerminate& cancel)
                     }
                 }
             }
-            if (N != 0.0L) L2.At(cb + c, rb + r) = S / N;
+            if (N != 0.0L) column[static_cast<size_t>(r)] = S / N;
         }
+        store();
         return true;
     });
 }

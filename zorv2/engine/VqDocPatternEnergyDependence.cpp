@@ -23,8 +23,12 @@ void VqDocPattern_AzimuthalEquidistant_EnergyDependence::Calculate(VqNotifyTermi
         const long double E =
             scattering.ListScatteringData[k * s].ListScatterer.GetKineticEnergy();
         if (SphereMap.layers.size() < 2) throw std::logic_error("Screen is not made");
-        SphereMap.layers[0].Clear();
-        SphereMap.layers[1].Clear();
+        {
+            // The form reads the layers on every tick (CopyLayer).
+            std::lock_guard lock(LayerLock.mutex);
+            SphereMap.layers[0].Clear();
+            SphereMap.layers[1].Clear();
+        }
         LDoubleMatrix theta, phi;
         CalcPatternDirections(*this, theta, phi);
         for (size_t j = 0; j < s; ++j) {

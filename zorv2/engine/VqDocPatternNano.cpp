@@ -98,6 +98,14 @@ void VqDocPatternNano::Calculate(VqNotifyTerminate& cancel, VqDocScattering& sca
         std::atomic<bool> cancelled{false};
         ParallelColumns(cols, [&](int ci) {
             LDoubleMatrix p(3);
+            // The column is computed apart and added under the layer lock, so that a reader of
+            // the partial sums (CopyLayer) never sees a half-written pixel.
+            std::vector<long double> add(static_cast<size_t>(rows), 0.0L);
+            auto store = [&] {
+                std::lock_guard lock(LayerLock.mutex);
+                for (int r = 0; r < rows; ++r)
+                    L0.At(L0.GetColBegin() + ci, L0.GetRowBegin() + r) += add[static_cast<size_t>(r)];
+            };
             for (int ri = 0; ri < rows; ++ri) {
                 const long double u = XMin + Step * ci, v = YMin + Step * ri;
                 switch (Plane) {
@@ -107,6 +115,7 @@ void VqDocPatternNano::Calculate(VqNotifyTerminate& cancel, VqDocScattering& sca
                 }
                 if (cancel.IsTerminated()) {
                     cancelled.store(true);
+                    store();
                     return false;
                 }
                 Complex psi = W.ValueAtPoint(p.X(), p.Y(), p.Z());
@@ -123,8 +132,9 @@ void VqDocPatternNano::Calculate(VqNotifyTerminate& cancel, VqDocScattering& sca
                 if (std::isnan(value)) value = 0.0L;
                 if (value > 1000.0L) value = 1000.0L;
                 if (value < -1000.0L) value = -1000.0L;
-                L0.At(L0.GetColBegin() + ci, L0.GetRowBegin() + ri) += rho * value;
+                add[static_cast<size_t>(ri)] = rho * value;
             }
+            store();
             return true;
         });
         if (cancelled.load()) return;

@@ -179,6 +179,7 @@ TFMViewScatteringData::TFMViewScatteringData(TComponent* Owner) : TForm(Owner)
     Timer3->SetEnabled(false);
     Timer3->SetInterval(3000);
     Timer3->OnTimer = [this](TObject* s) { Timer3Timer(s); };
+    BuildExtraControls(nano);
     TakeOwnersWindow(this, Owner);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     DoCreate();
@@ -272,6 +273,16 @@ void ReadPatternSelection()
     CurrentPattern->SetSelection(flags);
 }
 
+bool PatternThreadRunning()
+{
+    return RunningHologramThread.load() != nullptr || RunningConvolutionThread.load() != nullptr;
+}
+
+VqProgressDlgPattern* PatternProgressDlg()
+{
+    return &ProgressDlgPattern;
+}
+
 void SetPatternButtonsEnabled(bool enabled)
 {
     TFMViewScatteringData* f = FMViewScatteringData;
@@ -304,7 +315,7 @@ void TFMViewScatteringData::StartProjection(Pattern* pattern, ReadOwn readOwn, d
 void TFMViewScatteringData::ButtonGnomonicClick(TObject*)
 {
     RunCommand([this] {
-        if (RunningHologramThread.load() != nullptr) return;
+        if (PatternThreadRunning()) return;
         double maxAngle = 0;
         StartProjection(
             GetDoc()->GetPatternKelvo(),
@@ -321,7 +332,7 @@ void TFMViewScatteringData::ButtonGnomonicClick(TObject*)
 void TFMViewScatteringData::ButtonCylindricalClick(TObject*)
 {
     RunCommand([this] {
-        if (RunningHologramThread.load() != nullptr) return;
+        if (PatternThreadRunning()) return;
         // Read before the common parameters, and kept in single precision.
         const float step = static_cast<float>(StrToFloat(Edit10->Text()));
         StartProjection(
@@ -333,7 +344,7 @@ void TFMViewScatteringData::ButtonCylindricalClick(TObject*)
 void TFMViewScatteringData::ButtonAzimuthalClick(TObject*)
 {
     RunCommand([this] {
-        if (RunningHologramThread.load() != nullptr) return;
+        if (PatternThreadRunning()) return;
         StartProjection(
             GetDoc()->GetPatternAzimuthalEquidistant(),
             [&](VqDocPattern_AzimuthalEquidistant* p) { p->SetDegreePerPixel(StrToFloat(Edit3->Text())); }, 90.0,
@@ -344,7 +355,7 @@ void TFMViewScatteringData::ButtonAzimuthalClick(TObject*)
 void TFMViewScatteringData::ButtonStereoClick(TObject*)
 {
     RunCommand([this] {
-        if (RunningHologramThread.load() != nullptr) return;
+        if (PatternThreadRunning()) return;
         double maxAngle = 0;
         StartProjection(
             GetDoc()->GetPatternStereoProjection(),
@@ -361,7 +372,7 @@ void TFMViewScatteringData::ButtonStereoClick(TObject*)
 void TFMViewScatteringData::ButtonOrthographicClick(TObject*)
 {
     RunCommand([this] {
-        if (RunningHologramThread.load() != nullptr) return;
+        if (PatternThreadRunning()) return;
         StartProjection(
             GetDoc()->GetPatternOrthographic(),
             [&](VqDocPattern_Orthographic* p) { p->SetImageSize(StrToInt(Edit16->Text())); }, 90.0, "Orthographic");

@@ -1,6 +1,8 @@
 // The hologram image form: from the document's scattering data it computes hologram patterns in
 // the five sphere projections on the hologram-pattern thread and hands the "Pattern" and "I0"
 // images, growing while the thread runs, to the host as image windows with their attributes.
+// Its further commands (convolution, nano image, one-dimensional pattern, energy series, weight
+// view) are in MViewScatteringDataExtras.cpp.
 #pragma once
 
 #include <string>
@@ -71,6 +73,39 @@ public:
     TEdit* EPhase;
     TTimer* Timer3;
 
+    // Convolution, nano image, one-dimensional pattern, energy series and weight view.
+    TEdit* Edit8;
+    TComboBox* ComboBox3;
+    TEdit* Edit11;
+    TEdit* Edit12;
+    TEdit* Edit13;
+    TEdit* Edit14;
+    TEdit* Edit15;
+    TRadioGroup* RadioGroup2;
+    TComboBox* ComboBox2;
+    TEdit* Edit18;
+    TCheckBox* CheckBox1;
+    TCheckBox* CheckBox2;
+    TCheckBox* CheckBox6;
+    TPageControl* PageControl3;
+    TEdit* Edit9;
+    TButton* Button4;
+    TButton* Button3;
+    TEdit* Edit1;
+    TEdit* Edit2;
+    TCheckBox* CheckBox3;
+    TButton* Button2;
+    TSaveDialog* SaveDialog1;
+    TTimer* Timer1;
+    TTimer* Timer2;
+    void ButtonComvolutionClick(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void ButtonNanowaveClick(TObject* Sender);
+    void Button2Click(TObject* Sender);
+    void Timer2Timer(TObject* Sender);
+    void Button4Click(TObject* Sender);
+    void Button3Click(TObject* Sender);
+
     void FormCreate(TObject* Sender);
     void Button1Click(TObject* Sender);
     void ButtonGnomonicClick(TObject* Sender);
@@ -81,6 +116,8 @@ public:
     void Timer3Timer(TObject* Sender);
 
 private:
+    // The controls of the commands above, on the pages made before (nano: its tab).
+    void BuildExtraControls(TTabSheet* nano);
     // The steps every projection command shares around its own parameters.
     template <class Pattern, class ReadOwn>
     void StartProjection(Pattern* pattern, ReadOwn readOwn, double coneAngle, const char* name);
@@ -104,6 +141,9 @@ void ReadMeanFreePath();
 void ReadTemperature();
 void ReadPatternSelection();
 void SetPatternButtonsEnabled(bool enabled);
+// True while the hologram-pattern or the convolution thread runs: two threads never work on one
+// pattern, so no command starts another meanwhile.
+bool PatternThreadRunning();
 
 class VqProgressDlgPattern : public VqProgressDlgInterface {
 public:
@@ -112,3 +152,5 @@ public:
 
 void StartPatternProgress(VqProgressDlgInterface* dlg);
 void FinishPatternProgress(VqProgressDlgInterface* dlg);
+// The form's one progress interface.
+VqProgressDlgPattern* PatternProgressDlg();
