@@ -201,6 +201,67 @@ void OutsideProgramStages(Road& road, HostModel& model, const std::filesystem::p
     });
 }
 
+// The hologram form's further commands on the pattern of the "Hologram image" stage: its
+// convolution, a nano image of the xy-plane and a one-dimensional curve in the graph window.
+void HologramExtrasStages(Road& road, HostModel& model)
+{
+    TForm* form = FindForm("FMViewScatteringData");
+    auto newWindow = [&](const std::vector<int>& before) {
+        const std::vector<int> after = model.GetWindowList();
+        if (after.size() != before.size() + 1) throw std::runtime_error("no new window");
+        return after.back();
+    };
+    auto size = [&](int w) {
+        const auto image = model.GetImage(w);
+        return std::to_string(image->GetColSize()) + "x" + std::to_string(image->GetRowSize());
+    };
+
+    road.Stage("Convolution", [&] {
+        const std::vector<int> before = model.GetWindowList();
+        Find<TButton>(form, "ButtonComvolution")->Click();
+        TTimer* timer = Find<TTimer>(form, "Timer1");
+        road.WaitFor([&] { return !timer->Enabled(); });
+        road.CheckNoMessage();
+        const int w = newWindow(before);
+        if (model.GetTitle(w) != "Convol") throw std::runtime_error("the convolution window is not \"Convol\"");
+        return "Convol " + size(w) + ", " + road.Picture(model.GetBitmap(w), "14a_host_convol");
+    });
+
+    road.Stage("Nano image", [&] {
+        Find<TPageControl>(form, "PageControl2")->SetActivePageIndex(5);
+        Find<TComboBox>(form, "ComboBox3")->SetItemIndex(0);   // xy-plane
+        const std::string picture = road.Picture(form, "14b_nano_form");
+        const std::vector<int> before = model.GetWindowList();
+        vcl::testing::answers().Button(mrYes);   // "Draw on New Window?"
+        Find<TButton>(form, "ButtonNanowave")->Click();
+        TTimer* timer = Find<TTimer>(form, "Timer3");
+        road.WaitFor([&] { return !timer->Enabled(); });
+        road.TakeMessage("Draw on New Window?");
+        road.CheckNoMessage();
+        const int w = newWindow(before);
+        char axes[128];
+        std::snprintf(axes, sizeof axes, "x %g to %g %s", model.GetNumber(w, "__Axis.X.Min", 0),
+                      model.GetNumber(w, "__Axis.X.Max", 0), model.GetString(w, "__Axis.X.Unit", 0).c_str());
+        return size(w) + " (" + axes + "), " + picture + ", " + road.Picture(model.GetBitmap(w), "14b_host_nano");
+    });
+
+    road.Stage("One-dimensional curve", [&] {
+        Find<TPageControl>(form, "PageControl4")->SetActivePageIndex(1);   // "Test"
+        const std::string picture = road.Picture(form, "14c_hologram_test_page");
+        vcl::testing::answers().Button(mrNo);   // "Don't erase previous data?": a graph of this curve only
+        Find<TButton>(form, "Button2")->Click();
+        TTimer* timer = Find<TTimer>(form, "Timer2");
+        road.WaitFor([&] { return !timer->Enabled(); });
+        road.TakeMessage("Don't erase previous data?");
+        road.CheckNoMessage();
+        Find<TPageControl>(form, "PageControl4")->SetActivePageIndex(0);
+        TForm* graph = FindFormByCaption("Graph window");
+        if (!graph->Visible()) throw std::runtime_error("the graph window is not shown");
+        road.Settle(200);
+        return picture + ", " + road.Picture(graph, "14c_graph_one_dimensional");
+    });
+}
+
 }  // namespace
 
 int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const std::filesystem::path& clusterFile,
@@ -361,6 +422,8 @@ int RunFormsDemo(QApplication& app, const std::filesystem::path& plugins, const 
             if (!graph->Visible()) throw std::runtime_error("the graph window is not shown");
             return picture + ", " + road.Picture(graph, "14_graph_one_pattern");
         });
+
+        HologramExtrasStages(road, model);
 
         // Its "Load scattering" replaces the document's scattering data.
         OutsideProgramStages(road, model, folder);

@@ -1,7 +1,8 @@
 // The road of the forms demo through the real plug-in library and the host model: the "Pattern"
 // and "I0" windows it ends with hold, in single precision, the images the engine computes
-// directly from the same inputs and settings, and the two windows of the outside program's run
-// agree with them to single precision; the pattern-matrix window has its size.
+// directly from the same inputs and settings, and so do its "Convol" and nano windows; the two
+// windows of the outside program's run agree with them to single precision; the pattern-matrix
+// window has its size.
 #include "examples/forms_demo.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "vq_lib/vq_lib_xml.h"
 #include "zorv2/engine/VqDoc.h"
 #include "zorv2/engine/VqDocCalcPotential.h"
+#include "zorv2/engine/VqDocPatternNano.h"
 #include "zorv2/engine/VqMultipleScattering.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
 
@@ -27,7 +29,7 @@ const std::string kClusterFile = std::string(VQ_SOURCE_DIR) + "/examples/cu_fcc_
 // The engine's own road with the forms' settings: s wave at 500 eV, dimer potentials,
 // phase shifts (0.5 degrees, 1e-6), single scattering (EPS 0.01), azimuthal equidistant 1 degree
 // per pixel with every entry selected and the form's defaults.
-void ComputeDirectly(VqFloatMatrix& pattern, VqFloatMatrix& i0)
+void ComputeDirectly(VqFloatMatrix& pattern, VqFloatMatrix& i0, VqFloatMatrix& convol, VqFloatMatrix& nano)
 {
     VqDoc* doc = GetDoc();
     VqDocCluster& clusters = *doc->GetCluster();
@@ -83,6 +85,29 @@ void ComputeDirectly(VqFloatMatrix& pattern, VqFloatMatrix& i0)
     p.Calculate(never, s);
     pattern = ToFloatMatrix(p.SphereMap.layers[0]);
     i0 = ToFloatMatrix(p.SphereMap.layers[1]);
+    // The form's convolution width, 3 degrees.
+    p.SetConvolutionResolution(3);
+    CalcPatternConvolution(p, never);
+    convol = ToFloatMatrix(p.SphereMap.layers[2]);
+    // The nano image with the form's defaults in the xy-plane.
+    VqDocPatternNano n;
+    n.SetInterferenceType(0);
+    n.SetReferencePhase(0);
+    n.SetSelection(std::vector<bool>(s.ListScatteringData.size(), true));
+    n.SetScreenDirection(0, 0, 0);
+    n.SetClusterSizeLimit(0);
+    n.SetDisplay(2);
+    n.SetPlane(0);
+    n.SetRegion(-5 * 1e-10L, -5 * 1e-10L, 5 * 1e-10L, 5 * 1e-10L);
+    n.SetResolution(0.1 * 1e-10L);
+    n.SetPhase(0);
+    n.SetRemoveI0(false);
+    n.SetTestPhaseFactor(false);
+    n.SetPhaseTime(0);
+    n.SetRadialCorrection(true);
+    n.MakeScreen();
+    n.Calculate(never, s);
+    nano = ToFloatMatrix(n.SphereMap.layers[0]);
 }
 
 TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
@@ -117,16 +142,20 @@ TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
     Application->SetExeName(exe);
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(matrixWindows, 1);
-    ASSERT_EQ(windows.size(), 2u);
+    // In the order of the stages: the hologram's two windows, the convolution, the nano image
+    // (no title).
+    ASSERT_GE(windows.size(), 4u);
     EXPECT_EQ(windows[0].first, "Pattern");
     EXPECT_EQ(windows[1].first, "I0");
+    EXPECT_EQ(windows[2].first, "Convol");
+    EXPECT_EQ(windows[3].first, "");
     ASSERT_EQ(commandLine.size(), 2u);
     EXPECT_EQ(commandLine[0].first, host.File("tmp/pattern.xml"));
     EXPECT_EQ(commandLine[1].first, host.File("tmp/i0.xml"));
-    VqFloatMatrix pattern, i0;
-    ComputeDirectly(pattern, i0);
-    for (int k = 0; k < 2; ++k) {
-        const VqFloatMatrix& want = k == 0 ? pattern : i0;
+    VqFloatMatrix pattern, i0, convol, nano;
+    ComputeDirectly(pattern, i0, convol, nano);
+    for (int k = 0; k < 4; ++k) {
+        const VqFloatMatrix& want = k == 0 ? pattern : k == 1 ? i0 : k == 2 ? convol : nano;
         const VqFloatMatrix& got = windows[static_cast<size_t>(k)].second;
         ASSERT_EQ(got.GetColSize(), want.GetColSize());
         ASSERT_EQ(got.GetRowSize(), want.GetRowSize());
