@@ -37,17 +37,6 @@ TCheckBox* MakeCheck(TComponent* owner, TWinControl* parent, const char* name, c
     return c;
 }
 
-// Plotting errors come as std::logic_error or as the bare message text.
-template <class F>
-void RunPlotCommand(F&& command)
-{
-    try {
-        RunCommand(command);
-    } catch (const char* text) {
-        ShowExceptionMessage(std::logic_error(text));
-    }
-}
-
 }  // namespace
 
 void TFMViewScatteringData::BuildExtraControls(TTabSheet* nano)
@@ -239,7 +228,7 @@ void TFMViewScatteringData::Button2Click(TObject*)
 
 void TFMViewScatteringData::Timer2Timer(TObject*)
 {
-    RunPlotCommand([this] {
+    RunCommand([this] {
         if (CurrentPattern == nullptr || RunningHologramThread.load() != nullptr) return;
         Timer2->SetEnabled(false);   // a plotting error is shown once
         FViewGraph->Show();
