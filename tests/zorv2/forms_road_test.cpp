@@ -163,6 +163,7 @@ TEST(FormsRoad, EndsWithTheImagesTheEngineComputesDirectly)
         for (int i = 0; i < want.GetColSize() * want.GetRowSize(); ++i)
             if (got.GetData()[i] != want.GetData()[i]) ++differing;
         EXPECT_EQ(differing, 0) << windows[static_cast<size_t>(k)].first;
+        if (k >= 2) continue;   // the outside program's run has no convolution and no nano image
         // The outside program starts from the three files the scattering form writes, whose
         // numbers are rounded to their decimal digits: its images agree to single precision.
         const VqFloatMatrix& outside = commandLine[static_cast<size_t>(k)].second;
