@@ -191,10 +191,27 @@ VqFreeElectron::Complex VqFreeElectron::FarFieldAmplitude(const VqLComplexCoeffS
             sr += a * e - b * f;
             si += a * f + b * e;
         }
-        const Complex q = PowerOfMinusI(l + 1);
-        const long double qr = q.real(), qi = q.imag();
-        Fr += qr * sr - qi * si;
-        Fi += qr * si + qi * sr;
+        // + (-i)^(l+1) (sr + i si) as a swap and a sign: the product with the 0 and 1 parts
+        // differs at most in the sign of a zero term, which leaves Fr and Fi as they are (they
+        // start at +0 and so never become -0).
+        switch ((l + 1) % 4) {
+            case 0:
+                Fr += sr;
+                Fi += si;
+                break;
+            case 1:
+                Fr += si;
+                Fi -= sr;
+                break;
+            case 2:
+                Fr -= sr;
+                Fi -= si;
+                break;
+            default:
+                Fr -= si;
+                Fi += sr;
+                break;
+        }
     }
     return Complex(Fr, Fi) * Complex(std::cos(k * p), -std::sin(k * p));
 }
@@ -204,7 +221,14 @@ std::complex<long double> ApplyDebyeWaller(const std::complex<long double>& ampl
                                            long double k, long double p) {
     if (!(sigma > 0.0L)) return amplitude;  // no temperature: no square root either
     const LDoubleMatrix& P = wave.Position;
-    const long double d = std::sqrt(P.X() * P.X() + P.Y() * P.Y() + P.Z() * P.Z());
+    return ApplyDebyeWallerAt(amplitude, std::sqrt(P.X() * P.X() + P.Y() * P.Y() + P.Z() * P.Z()),
+                              sigma, k, p);
+}
+
+std::complex<long double> ApplyDebyeWallerAt(const std::complex<long double>& amplitude,
+                                             long double d, long double sigma, long double k,
+                                             long double p) {
+    if (!(sigma > 0.0L)) return amplitude;
     if (d > 0.0L) {
         const long double sk = sigma * k;
         return amplitude * std::exp(-(sk * sk) * (1.0L - p / d));
@@ -273,6 +297,25 @@ VqVectorFreeElectron::Complex VqVectorFreeElectron::FarFieldAmplitude(long doubl
                                                                       long double phi,
                                                                       int32_t lcount) const {
     if (waves.empty()) return Complex(0.0L, 0.0L);
+    thread_local std::vector<VqFarFieldSite> sites;
+    FarFieldSites(sites);
+    return FarFieldAmplitude(theta, phi, lcount, sites);
+}
+
+void VqVectorFreeElectron::FarFieldSites(std::vector<VqFarFieldSite>& sites) const {
+    sites.resize(waves.size());
+    for (size_t i = 0; i < waves.size(); ++i) {
+        const LDoubleMatrix& P = waves[i].Position;
+        const long double x = P.X(), y = P.Y(), z = P.Z();
+        sites[i] = {x, y, z, std::sqrt(x * x + y * y + z * z)};
+    }
+}
+
+VqVectorFreeElectron::Complex VqVectorFreeElectron::FarFieldAmplitude(
+    long double theta, long double phi, int32_t lcount,
+    const std::vector<VqFarFieldSite>& sites) const {
+    if (waves.empty()) return Complex(0.0L, 0.0L);
+    if (sites.size() != waves.size()) throw std::logic_error("Far-field sites of another set");
     const int32_t L = lcount > 0 ? lcount : GetMaxSizeL();
     // Called once per pixel of a pattern: the tables are kept per thread.
     thread_local VqLComplexCoeffSH Y;
@@ -286,11 +329,11 @@ VqVectorFreeElectron::Complex VqVectorFreeElectron::FarFieldAmplitude(long doubl
     u.SetZ(uz);
     const long double k = GetWaveNumber();
     Complex sum(0.0L, 0.0L);
-    for (const VqFreeElectron& wave : waves) {
-        const LDoubleMatrix& P = wave.Position;
-        const long double p = ux * P.X() + uy * P.Y() + uz * P.Z();
-        Complex F = wave.FarFieldAmplitude(Y, u, k, p);
-        F = ApplyDebyeWaller(F, wave, VibrationAmplitude, k, p);
+    for (size_t i = 0; i < waves.size(); ++i) {
+        const VqFarFieldSite& s = sites[i];
+        const long double p = ux * s.x + uy * s.y + uz * s.z;
+        Complex F = waves[i].FarFieldAmplitude(Y, u, k, p);
+        F = ApplyDebyeWallerAt(F, s.distance, VibrationAmplitude, k, p);
         sum += F;
     }
     return sum;

@@ -52,6 +52,15 @@ public:
 std::complex<long double> ApplyDebyeWaller(const std::complex<long double>& amplitude,
                                            const VqFreeElectron& wave, long double sigma,
                                            long double k, long double p);
+// The same with |Position| = distance given.
+std::complex<long double> ApplyDebyeWallerAt(const std::complex<long double>& amplitude,
+                                             long double distance, long double sigma,
+                                             long double k, long double p);
+
+// A member's position and its distance from the origin, as the far-field sum reads them.
+struct VqFarFieldSite {
+    long double x, y, z, distance;
+};
 
 class VqVectorFreeElectron {
 public:
@@ -73,6 +82,11 @@ public:
     Complex ValueAtSphericalPoint(long double R, long double theta, long double phi) const;
     // lcount <= 0: the largest member Size_l.
     Complex FarFieldAmplitude(long double theta, long double phi, int32_t lcount) const;
+    // The same with the sites of the members taken once (FarFieldSites) for many directions;
+    // sites of another size throw std::logic_error.
+    Complex FarFieldAmplitude(long double theta, long double phi, int32_t lcount,
+                              const std::vector<VqFarFieldSite>& sites) const;
+    void FarFieldSites(std::vector<VqFarFieldSite>& sites) const;
     // out = the other members seen from member i (members on the same site left out).
     void GetOthersRelativeTo(VqVectorFreeElectron& out, int32_t i);
 

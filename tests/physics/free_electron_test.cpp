@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "physics/vq_coeff_sh.h"
 #include "physics/vq_free_electron.h"
@@ -147,6 +149,79 @@ TEST(FreeElectron, FarFieldAmplitudeMatchesTheWaveFarAway) {
     }
     VqVectorFreeElectron none;
     EXPECT_EQ(none.FarFieldAmplitude(0.5L, 0.5L, 0), Complex(0, 0));
+}
+
+namespace {
+
+bool SameBits(const Complex& a, const Complex& b) {
+    const long double v[4] = {a.real(), a.imag(), b.real(), b.imag()};
+    return std::memcmp(&v[0], &v[2], 10) == 0 && std::memcmp(&v[1], &v[3], 10) == 0;
+}
+
+// The far-field sum in plain complex arithmetic: per l the m sum, times (-i)^(l+1), summed over
+// l, times e^(-ikp), damped, summed over the members.
+Complex ComplexFormFarField(const VqVectorFreeElectron& set, long double theta, long double phi) {
+    const int L = set.GetMaxSizeL();
+    VqLComplexCoeffSH Y;
+    SphericalHarmonics(Y, L, theta, phi);
+    const long double ux = std::sin(theta) * std::cos(phi), uy = std::sin(theta) * std::sin(phi),
+                      uz = std::cos(theta);
+    const long double k = set.GetWaveNumber();
+    Complex sum(0, 0);
+    for (const VqFreeElectron& w : set.waves) {
+        const LDoubleMatrix& P = w.Position;
+        const long double p = ux * P.X() + uy * P.Y() + uz * P.Z();
+        Complex F(0, 0);
+        for (int l = 0; l < w.CoeffPlus.GetSizeL(); ++l) {
+            Complex s(0, 0);
+            for (int m = -l; m <= l; ++m) s += w.CoeffPlus.At(l, m) * Y.At(l, m);
+            F += PowerOfMinusI(l + 1) * s;
+        }
+        F = F * Complex(std::cos(k * p), -std::sin(k * p));
+        sum += ApplyDebyeWaller(F, w, set.VibrationAmplitude, k, p);
+    }
+    return sum;
+}
+
+}  // namespace
+
+// Every l residue of the (-i)^(l+1) factor, zero coefficients (signed-zero terms), members with
+// different l counts, one at the origin, with and without temperature.
+TEST(FreeElectron, FarFieldSumHasTheBitsOfTheComplexForm) {
+    VqVectorFreeElectron set;
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<long double>(static_cast<int64_t>(seed >> 11)) / 4.5e15L;
+    };
+    const long double positions[4][3] = {{0, 0, 0}, {2.5e-10L, 0, 0}, {-1e-10L, 1.7e-10L, 2.2e-10L},
+                                         {0.4e-10L, -3e-10L, 1e-10L}};
+    for (int a = 0; a < 4; ++a) {
+        VqFreeElectron w;
+        w.Position = Vec(positions[a][0], positions[a][1], positions[a][2]);
+        const int L = 3 + 3 * a;
+        w.CoeffPlus.SetSizeL(L);
+        for (int l = 0; l < L; ++l)
+            for (int m = -l; m <= l; ++m)
+                w.CoeffPlus.At(l, m) = (l + m) % 5 == 0 ? Complex(0, 0) : Complex(next(), next());
+        set.waves.push_back(w);
+    }
+    set.SetKineticEnergy(500);
+    std::vector<VqFarFieldSite> sites;
+    set.FarFieldSites(sites);
+    for (long double T : {0.0L, 300.0L}) {
+        set.SetTemperature(T);
+        for (const auto& dir : {std::pair<long double, long double>{0, 0}, {0.3L, 0.2L},
+                                {1.4L, 2.5L}, {kPi / 2, -1.0L}, {2.6L, 3.1L}}) {
+            const Complex expected = ComplexFormFarField(set, dir.first, dir.second);
+            EXPECT_TRUE(SameBits(set.FarFieldAmplitude(dir.first, dir.second, 0), expected))
+                << T << " " << dir.first << " " << dir.second;
+            EXPECT_TRUE(SameBits(set.FarFieldAmplitude(dir.first, dir.second, 0, sites), expected));
+        }
+    }
+    sites.pop_back();
+    EXPECT_EQ(LogicErrorText([&] { set.FarFieldAmplitude(0.3L, 0.2L, 0, sites); }),
+              "Far-field sites of another set");
 }
 
 TEST(FreeElectron, DebyeWallerDamping) {

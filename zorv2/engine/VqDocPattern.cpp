@@ -36,10 +36,11 @@ long double EscapeWeight(const VqDocPattern& p, long double theta, long double d
     return std::exp(-(depth / c) / p.MeanFreePath);
 }
 
-long double PatternIntensity(const VqDocPattern& p, long double theta, long double phi)
+long double PatternIntensity(const VqDocPattern& p, long double theta, long double phi,
+                             const std::vector<VqFarFieldSite>& sites)
 {
     if (p.PatternType != 0) NotImplementedMaking();
-    return std::norm(p.WaveSet.FarFieldAmplitude(theta, phi, p.WaveSetLCount));
+    return std::norm(p.WaveSet.FarFieldAmplitude(theta, phi, p.WaveSetLCount, sites));
 }
 
 }  // namespace
@@ -153,6 +154,10 @@ bool AddPatternEntry(VqDocPattern& pattern, VqNotifyTerminate& cancel,
     const int cb = L0.GetColBegin(), rb = L0.GetRowBegin();
     const int count = static_cast<int>(pattern.Selected.size());
     std::atomic<bool> cancelled{false};
+    // The positions and distances of the members, read by every pixel.
+    std::vector<VqFarFieldSite> sites, referenceSites;
+    pattern.WaveSet.FarFieldSites(sites);
+    pattern.ReferenceSet.FarFieldSites(referenceSites);
     ParallelColumns(cols, [&](int c) {
         std::printf("Calc x=%ld/%ld:%ld/%ld\n", static_cast<long>(i + 1),
                     static_cast<long>(count), static_cast<long>(c + 1), static_cast<long>(cols));
@@ -172,9 +177,9 @@ bool AddPatternEntry(VqDocPattern& pattern, VqNotifyTerminate& cancel,
             const long double th = theta.At(col, row), ph = phi.At(col, row);
             const long double W = EscapeWeight(pattern, th, depth);
             if (W == 0.0L) continue;  // a direction no electron escapes in adds nothing
-            const long double I = PatternIntensity(pattern, th, ph);
-            const long double I0 =
-                std::norm(pattern.ReferenceSet.FarFieldAmplitude(th, ph, pattern.ReferenceLCount));
+            const long double I = PatternIntensity(pattern, th, ph, sites);
+            const long double I0 = std::norm(pattern.ReferenceSet.FarFieldAmplitude(
+                th, ph, pattern.ReferenceLCount, referenceSites));
             add0[static_cast<size_t>(r)] = ratio * (W * I);
             add1[static_cast<size_t>(r)] = ratio * (W * I0);
         }
