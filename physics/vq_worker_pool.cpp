@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<int> g_threads{0};
 thread_local bool t_inLoop = false;
+thread_local const std::atomic<int>* t_spare = nullptr;
 
 class WorkerPool {
 public:
@@ -150,7 +151,8 @@ void ParallelRanges(int64_t count, int64_t grain,
     if (count <= 0) return;
     grain = std::max<int64_t>(1, grain);
     const int64_t ranges = (count + grain - 1) / grain;
-    const int threads = static_cast<int>(std::min<int64_t>(GetWorkerPoolThreadCount(), ranges));
+    int threads = static_cast<int>(std::min<int64_t>(GetWorkerPoolThreadCount(), ranges));
+    if (t_spare) threads = std::min(threads, 1 + std::max(0, t_spare->load()));
     if (threads > 1 && !t_inLoop && Pool().Run(threads, count, grain, body)) return;
     for (int64_t begin = 0; begin < count; begin += grain) body(begin, std::min(count, begin + grain));
 }
@@ -158,3 +160,10 @@ void ParallelRanges(int64_t count, int64_t grain,
 VqSerialLoopsHere::VqSerialLoopsHere() : previous_(t_inLoop) { t_inLoop = true; }
 
 VqSerialLoopsHere::~VqSerialLoopsHere() { t_inLoop = previous_; }
+
+VqLoopsWithSpareThreads::VqLoopsWithSpareThreads(const std::atomic<int>& spare) : previous_(t_spare)
+{
+    t_spare = &spare;
+}
+
+VqLoopsWithSpareThreads::~VqLoopsWithSpareThreads() { t_spare = previous_; }

@@ -4,6 +4,7 @@
 // loops.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -18,6 +19,20 @@ int GetWorkerPoolThreadCount();
 // once every thread has left the loop.
 void ParallelRanges(int64_t count, int64_t grain,
                     const std::function<void(int64_t, int64_t)>& body);
+
+// While one lives, the loops the current thread starts take at most `spare` threads of the pool
+// besides their own (0: the loop runs in that thread): for threads that share a calculation
+// among themselves and lend their cores to the others once they have nothing left to do.
+class VqLoopsWithSpareThreads {
+public:
+    explicit VqLoopsWithSpareThreads(const std::atomic<int>& spare);
+    ~VqLoopsWithSpareThreads();
+    VqLoopsWithSpareThreads(const VqLoopsWithSpareThreads&) = delete;
+    VqLoopsWithSpareThreads& operator=(const VqLoopsWithSpareThreads&) = delete;
+
+private:
+    const std::atomic<int>* previous_;
+};
 
 // While one lives, the loops the current thread starts run in that thread: for threads that
 // already share a calculation among themselves.

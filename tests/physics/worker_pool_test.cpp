@@ -1,11 +1,14 @@
 // The worker pool: every index once, on any thread count; loops started inside a loop or by a
 // second caller run in place; the first exception comes back to the caller and the pool serves
-// the next loop.
+// the next loop; a thread with spare threads takes no more than those.
 #include "physics/vq_worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -64,6 +67,42 @@ TEST(WorkerPool, NestedLoopsAndSecondCallersRunInPlace)
         ParallelRanges(50, 1, [&](int64_t, int64_t) { elsewhere |= std::this_thread::get_id() != self; });
         EXPECT_FALSE(elsewhere);
     }
+}
+
+// A thread whose loops may take `spare` pool threads: none while it is 0, never more than spare
+// besides its own; the count is read at every loop.
+TEST(WorkerPool, LoopsTakeOnlyTheSpareThreads)
+{
+    PoolThreads count(6);
+    std::atomic<int> spare{0};
+    auto threadsOfALoop = [](bool waitForHelper) {
+        std::mutex mutex;
+        std::set<std::thread::id> ids;
+        std::atomic<bool> helped{false};
+        const std::thread::id self = std::this_thread::get_id();
+        ParallelRanges(40, 1, [&](int64_t begin, int64_t) {
+            if (std::this_thread::get_id() != self) helped = true;
+            // The first range holds its thread until a helper has come (or 5 s have passed).
+            if (waitForHelper && begin == 0)
+                for (int i = 0; i < 5000 && !helped.load(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::lock_guard lock(mutex);
+            ids.insert(std::this_thread::get_id());
+        });
+        return ids.size();
+    };
+    std::thread worker([&] {
+        VqLoopsWithSpareThreads loops(spare);
+        EXPECT_EQ(threadsOfALoop(false), 1u);
+        spare = 2;
+        const size_t used = threadsOfALoop(true);
+        EXPECT_GE(used, 2u);
+        EXPECT_LE(used, 3u);
+        spare = 0;
+        EXPECT_EQ(threadsOfALoop(false), 1u);
+    });
+    worker.join();
 }
 
 TEST(WorkerPool, FirstExceptionReachesTheCaller)

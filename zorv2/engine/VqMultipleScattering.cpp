@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "physics/vq_integral_sh_series.h"
 #include "vq_lib/vq_lib_xml.h"
@@ -98,7 +99,7 @@ public:
         const long double sampleKr = step.fields.SampleKr.load();
         if (!std::isnan(sampleKr)) run.SampleKr = sampleKr;
         if (step.error) std::rethrow_exception(step.error);
-        CheckedAt(entry.NextListScatterer.waves, atom) = step.target;
+        CheckedAt(entry.NextListScatterer.waves, atom) = std::move(step.target);
     }
 
 private:

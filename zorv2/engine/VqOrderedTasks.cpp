@@ -45,12 +45,13 @@ VqOrderedTasks::~VqOrderedTasks()
 
 void VqOrderedTasks::Work()
 {
-    // The tasks already share the cores: their own loops stay in their thread.
-    VqSerialLoopsHere serial;
+    // The tasks share the cores: while any task waits to begin, their own loops stay in their
+    // thread; at the end of the run the last tasks take the cores of the workers that are done.
+    VqLoopsWithSpareThreads loops(idle_);
     for (;;) {
-        if (stop_) return;
+        if (stop_) break;
         const int i = next_.fetch_add(1);
-        if (i >= count_) return;
+        if (i >= count_) break;
         task_(i);
         {
             std::lock_guard lock(mutex_);
@@ -58,6 +59,7 @@ void VqOrderedTasks::Work()
         }
         done_cv_.notify_all();
     }
+    ++idle_;
 }
 
 void VqOrderedTasks::Wait(int i)

@@ -38,6 +38,7 @@ private:
     int count_;
     std::function<void(int)> task_;
     std::atomic<int> next_{0};
+    std::atomic<int> idle_{0};  // workers that found no task left
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable done_cv_;
