@@ -5,6 +5,7 @@
 
 #include "physics/vq_free_electron.h"
 #include "physics/vq_spherical_bessel.h"
+#include "physics/vq_worker_pool.h"
 
 namespace {
 constexpr long double kElectronMass = 9.1093897e-31L;    // kg
@@ -147,16 +148,21 @@ void VqCalculateScattering::LnInsideCalculate01()
 {
     if (ConvertedToP) return;
     if (!InsideSolved) throw std::logic_error("Do LnInsideCalculate00");
-    P = F;
-    DPDLnX = DFDLnX;
-    for (size_t l = 0; l < F.size(); ++l) {
-        for (size_t j = 0; j < F[l].size(); ++j) {
-            const long double x = LnX[j];
-            const long double rl = std::exp(static_cast<long double>(l) * x);
-            P[l][j] = rl * F[l][j];
-            DPDLnX[l][j] = rl * (DFDLnX[l][j] + static_cast<long double>(l) * F[l][j]);
+    P.resize(F.size());
+    DPDLnX.resize(F.size());
+    // Every l on its own: the partial waves share nothing here, so they go to the worker pool.
+    ParallelRanges(static_cast<int64_t>(F.size()), 1, [&](int64_t begin, int64_t end) {
+        for (size_t l = static_cast<size_t>(begin); l < static_cast<size_t>(end); ++l) {
+            P[l] = F[l];
+            DPDLnX[l] = DFDLnX[l];
+            for (size_t j = 0; j < F[l].size(); ++j) {
+                const long double x = LnX[j];
+                const long double rl = std::exp(static_cast<long double>(l) * x);
+                P[l][j] = rl * F[l][j];
+                DPDLnX[l][j] = rl * (DFDLnX[l][j] + static_cast<long double>(l) * F[l][j]);
+            }
         }
-    }
+    });
     ConvertedToP = true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "vq_lib/vq_lib_xml.h"
 #include "vq_lib/vq_lib_xml_matrix.h"
@@ -225,7 +226,7 @@ void CalculatePhaseShifts(VqDocScatteringPhaseShift& part, VqNotifyTerminate& ca
                     });
                 }
                 GuardStage("Undefined err at ListScattringPhaseShift.push_back()", false,
-                           [&] { list.push_back(record); });
+                           [&] { list.push_back(std::move(record)); });
             }
             if (cancel.IsTerminated()) break;
             ++part.EnergyIndex;
