@@ -157,7 +157,9 @@ void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
     MakeSampleGrid(level, fractions, pairs);
 
     // The three loops below run on the worker pool: every index writes only its own results and
-    // keeps its own order of operations, so the sums are the same for any thread count.
+    // keeps its own order of operations, so the sums are the same for any thread count. The
+    // tables are kept per (l, m) and per group, so that the sum of one coefficient reads its
+    // factors from a few adjacent lines.
     const std::size_t nf = fractions.size();
     const int32_t size = L * L;
     std::vector<long double> theta(nf), phi(nf);
@@ -177,20 +179,21 @@ void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
             for (int32_t pos = 0; pos < size; ++pos) {
                 const int32_t l = lIndex[pos];
                 const int32_t m = mIndex[pos];
-                A[i * size + pos] = s * legendre.GetData()[pos];
-                B[i * size + pos] = azimuthal.At(l, -m);
+                A[pos * nf + i] = s * legendre.GetData()[pos];
+                B[pos * nf + i] = azimuthal.At(l, -m);
             }
         }
     });
 
     // One wave evaluation per (direction, group) serves every l of the group.
     const int32_t groups = param->GroupCount();
-    std::vector<Complex> v(pairs.size() * groups);
+    const std::size_t np = pairs.size();
+    std::vector<Complex> v(np * groups);
     auto sample = [&](int64_t begin, int64_t end) {
         for (int64_t q = begin; q < end; ++q) {
             const std::size_t p = static_cast<std::size_t>(q / groups);
             const int32_t g = static_cast<int32_t>(q % groups);
-            v[static_cast<std::size_t>(q)] = wave->ValueAtSphericalPoint(
+            v[static_cast<std::size_t>(g) * np + p] = wave->ValueAtSphericalPoint(
                 param->groupRadii[g], theta[pairs[p].first], phi[pairs[p].second]);
         }
     };
@@ -203,10 +206,12 @@ void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
     ParallelRanges(size, 2, [&](int64_t begin, int64_t end) {
         for (int32_t pos = static_cast<int32_t>(begin); pos < end; ++pos) {
             const int32_t g = param->GroupOf(lIndex[pos]);
+            const Complex* vg = v.data() + static_cast<std::size_t>(g) * np;
+            const Complex* b = B.data() + static_cast<std::size_t>(pos) * nf;
+            const long double* a = A.data() + static_cast<std::size_t>(pos) * nf;
             Complex add(0.0L, 0.0L);
-            for (std::size_t p = 0; p < pairs.size(); ++p)
-                add += v[p * groups + g] * B[pairs[p].second * size + pos] *
-                       A[pairs[p].first * size + pos];
+            for (std::size_t p = 0; p < np; ++p)
+                add += vg[p] * b[pairs[p].second] * a[pairs[p].first];
             sum[pos] += add;
         }
     });
