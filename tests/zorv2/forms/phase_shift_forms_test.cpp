@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "zorv2/engine/ThreadCalcPhaseShift.h"
+#include "zorv2/engine/VqOrderedTasks.h"
 #include "zorv2/forms/MCalcPhaseShift.h"
 #include "zorv2/forms/MProgressDlg.h"
 #include "zorv2/forms/MViewScatteringPhaseShift.h"
@@ -218,6 +219,12 @@ TEST_F(PhaseShiftForm, AFailedRunShowsTheStatusTextAndTheFormStays)
 
 TEST_F(PhaseShiftForm, ATerminatedRunOpensTheViewWithWhatWasComputed)
 {
+    // Every record computed in place: with records computed ahead on all cores the run may have
+    // them all by the time the stop arrives, and the count below would depend on the timing.
+    struct InPlace {
+        InPlace() { SetEngineTaskThreadCount(1); }
+        ~InPlace() { SetEngineTaskThreadCount(0); }
+    } inPlace;
     std::vector<long double> energies;
     for (int i = 0; i < 40; ++i) energies.push_back(300 + 10 * i);
     PrepareSmallSimulation(2, energies);
