@@ -3,45 +3,23 @@
 // over those of smaller y. Its file menu saves the cluster list.
 #pragma once
 
-#include "platform/vcl/vcl.h"
+#include "zorv2/forms/ClusterViewForm.h"
 
-class TFMViewClusterStructureX : public TForm {
+class TFMViewClusterStructureX : public zorv2forms::TClusterViewForm {
 public:
     explicit TFMViewClusterStructureX(TComponent* Owner);
     ~TFMViewClusterStructureX() override;
 
     // Rebuilds the list from the document, selects the first cluster and shows the viewer.
     void ShowCluster();
-    // Redraws the picture from the selection and the track bars.
+    // Redraws the picture from the selection and the track bars; an empty cluster leaves it as it was.
     void DrawClusterStructure();
 
-    TMainMenu* MainMenu1;
     TMenuItem* FileF1;
-    TMenuItem* Saveclusterstructuredata1;
-    TPanel* Panel1;
-    TPanel* Panel2;
-    TListBox* ListBox3;
-    TPanel* Panel3;
-    TPanel* Panel4;
-    TCheckBox* CheckBox1;
-    TTrackBar* TrackBar2;
-    TPanel* Panel5;
-    TLabel* Label1;
-    TTrackBar* TrackBar1;
-    TImage* Image1;
-    TPanel* Panel6;
-    TBitBtn* BitBtn1;
-    TTimer* Timer1;
-    TSaveDialog* SaveDialog1;
 
-    void FormCreate(TObject* Sender);
-    void FormShow(TObject* Sender);
-    void FormActivate(TObject* Sender);
-    void FormHide(TObject* Sender);
-    void FormDeactivate(TObject* Sender);
-    void Timer1Timer(TObject* Sender);
-    void Saveclusterstructuredata1Click(TObject* Sender);
-    void BitBtn1Click(TObject* Sender);
+private:
+    VqDocCluster& Clusters() override;
+    void DrawOnTick() override;
 };
 
 extern TFMViewClusterStructureX* FMViewClusterStructureX;
