@@ -2,6 +2,7 @@
 // plug-in's scattering thread on the same three files, and its hologram images against the
 // hologram-pattern thread on the same scattering file and settings.
 #include "tests/vczorv2/vczorv2_test_support.h"
+#include "tests/common/vq_test_images.h"
 
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "zorv2/engine/VqDoc.h"
 
 using namespace vcztest;
+using vqtest::SameImage;
 
 namespace {
 
@@ -222,16 +224,6 @@ Images ThreadHologramRun(const std::string& scatteringFile, const HologramSettin
     EXPECT_TRUE(pattern->CopyLayer(1, layer));
     images.i0 = ToFloatMatrix(layer);
     return images;
-}
-
-bool SameImage(const VqFloatMatrix& a, const VqFloatMatrix& b)
-{
-    if (a.GetColSize() != b.GetColSize() || a.GetRowSize() != b.GetRowSize() ||
-        a.GetColBegin() != b.GetColBegin() || a.GetRowBegin() != b.GetRowBegin())
-        return false;
-    for (int i = 0; i < a.GetCount(); ++i)
-        if (a.GetData()[i] != b.GetData()[i]) return false;
-    return true;
 }
 
 TEST_F(Vczorv2Program, HologramImagesEqualTheThreadRunForBothProjectionsAndEachSetting)

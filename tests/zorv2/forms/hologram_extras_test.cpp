@@ -1,6 +1,7 @@
 // The hologram image form's further commands: convolution, nano image, one-dimensional pattern,
 // energy series and weight view, on the host model, with the form's pictures saved.
 #include "tests/zorv2/forms/forms_test_support.h"
+#include "tests/common/vq_test_images.h"
 
 #include <QImage>
 #include <QWidget>
@@ -14,26 +15,13 @@
 #include "zorv2/forms/MViewScatteringData.h"
 
 using namespace formstest;
+using vqtest::AnyNonZero;
+using vqtest::SameImage;
 using vcl::testing::answers;
 
 namespace {
 
 constexpr long double kPiL = 3.141592653589793238462643383279502884L;
-
-bool SameImage(const VqFloatMatrix& a, const VqFloatMatrix& b)
-{
-    if (a.GetColSize() != b.GetColSize() || a.GetRowSize() != b.GetRowSize()) return false;
-    for (int i = 0; i < a.GetColSize() * a.GetRowSize(); ++i)
-        if (a.GetData()[i] != b.GetData()[i]) return false;
-    return true;
-}
-
-bool AnyNonZero(const VqFloatMatrix& a)
-{
-    for (int i = 0; i < a.GetColSize() * a.GetRowSize(); ++i)
-        if (a.GetData()[i] != 0) return true;
-    return false;
-}
 
 class HologramExtras : public FormsTest {
 protected:

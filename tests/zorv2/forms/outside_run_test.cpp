@@ -2,6 +2,7 @@
 // the scattering form's result loaded with "Load scattering", and the hologram form's run with
 // its argument text, its result windows and its refusals.
 #include "tests/zorv2/forms/forms_test_support.h"
+#include "tests/common/vq_test_images.h"
 
 #include <QTimer>
 
@@ -18,26 +19,13 @@
 #include "zorv2/forms/MViewScatteringData.h"
 
 using namespace formstest;
+using vqtest::AnyNonZero;
+using vqtest::SameImage;
 using vcl::testing::answers;
 
 namespace {
 
 const std::string kProgram = VCZORV2_PATH;
-
-bool SameImage(const VqFloatMatrix& a, const VqFloatMatrix& b)
-{
-    if (a.GetColSize() != b.GetColSize() || a.GetRowSize() != b.GetRowSize()) return false;
-    for (int i = 0; i < a.GetColSize() * a.GetRowSize(); ++i)
-        if (a.GetData()[i] != b.GetData()[i]) return false;
-    return true;
-}
-
-bool NonZero(const VqFloatMatrix& a)
-{
-    for (int i = 0; i < a.GetColSize() * a.GetRowSize(); ++i)
-        if (a.GetData()[i] != 0) return true;
-    return false;
-}
 
 class OutsideRun : public FormsTest {
 protected:
@@ -147,7 +135,7 @@ TEST_F(OutsideRun, ScatteringResultLoadsAndGivesTheThreadRunsHologram)
     const auto thread = InProcessRun(form->ButtonAzimuthal);
     EXPECT_TRUE(Messages().empty());
 
-    EXPECT_TRUE(NonZero(program.first));
+    EXPECT_TRUE(AnyNonZero(program.first));
     EXPECT_TRUE(SameImage(program.first, thread.first));
     EXPECT_TRUE(SameImage(program.second, thread.second));
 }
@@ -268,7 +256,7 @@ TEST_F(OutsideRun, TwoWindowsWithTheInProcessImagesAndTheChosenScatteringData)
             EXPECT_EQ(model.GetWindowParameter(windows[k]), -1);
         }
         const auto inProcess = InProcessRun(c.inProcess);
-        EXPECT_TRUE(NonZero(inProcess.first));
+        EXPECT_TRUE(AnyNonZero(inProcess.first));
         EXPECT_TRUE(SameImage(*model.GetImage(windows[0]), inProcess.first));
         EXPECT_TRUE(SameImage(*model.GetImage(windows[1]), inProcess.second));
     }
