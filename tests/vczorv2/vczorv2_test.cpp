@@ -144,7 +144,7 @@ void ThreadScatteringRun(const std::string& folder, int type, const std::string&
     part.MultiScattering = 1;
     part.FileName = result;
     new VqThreadCalculation(false);
-    ASSERT_TRUE(WaitUntil([] { return RunningScatteringThread.load() == nullptr; }));
+    ASSERT_TRUE(PumpUntil([] { return RunningScatteringThread.load() == nullptr; }));
 }
 
 TEST_F(Vczorv2Program, ScatteringResultEqualsTheThreadRunRecordForRecord)
@@ -216,7 +216,7 @@ Images ThreadHologramRun(const std::string& scatteringFile, const HologramSettin
     pattern->SetTemperature(s.temperature);
     pattern->MakeScreen();
     new TThreadCalcHologramPattern(pattern);
-    EXPECT_TRUE(WaitUntil([] { return RunningHologramThread.load() == nullptr; }));
+    EXPECT_TRUE(PumpUntil([] { return RunningHologramThread.load() == nullptr; }));
     Images images;
     LDoubleMatrix layer;
     EXPECT_TRUE(pattern->CopyLayer(0, layer));

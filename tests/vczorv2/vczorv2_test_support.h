@@ -1,5 +1,6 @@
 // Running the built vczorv2 as a real process, and the small simulation whose files it reads.
 #pragma once
+#include "tests/common/vq_test_events.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,6 +30,8 @@
 extern char** environ;
 
 namespace vcztest {
+
+using vqtest::PumpUntil;
 
 struct ProgramRun {
     int exitCode = -1;
@@ -157,17 +160,4 @@ inline void ExpectSameScatteringFiles(const std::string& a, const std::string& b
 
 // Polls done() for up to ms milliseconds, processing the GUI thread's posted work meanwhile (the
 // threads start and free themselves through it).
-template <class F>
-bool WaitUntil(F done, int ms = 60000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
-
 }  // namespace vcztest

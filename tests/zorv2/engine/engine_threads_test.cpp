@@ -2,6 +2,7 @@
 // through the terminated flag writes none, failures reach the user (scattering, loader) or stay
 // in the phase-shift part, the loader reports its progress and leaves its globals null.
 #include <gtest/gtest.h>
+#include "tests/common/vq_test_events.h"
 
 #include <QCoreApplication>
 
@@ -27,18 +28,7 @@ namespace {
 
 constexpr long double kAngstrom = 1e-10L;
 
-// Runs the GUI loop until done() or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
+using vqtest::PumpUntil;
 
 std::vector<std::string> Messages()
 {

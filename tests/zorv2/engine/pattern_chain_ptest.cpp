@@ -1,6 +1,7 @@
 // The hologram pattern from the real chain of the engine (table potential, phase shifts, single
 // scattering) and on its worker threads.
 #include <gtest/gtest.h>
+#include "tests/common/vq_test_events.h"
 
 #include <QCoreApplication>
 
@@ -18,17 +19,7 @@
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
+using vqtest::PumpUntil;
 
 VqAtomPosition Atom(long double z)
 {

@@ -17,6 +17,7 @@
 #include "physics/vq_atom_cluster.h"
 #include "platform/vcl/vcl.h"
 #include "tests/common/vq_test_files.h"
+#include "tests/common/vq_test_events.h"
 #include "vq_lib/vq_lib_xml.h"
 #include "tests/zorv2/engine/engine_test_potentials.h"
 #include "zorv2/engine/VqDoc.h"
@@ -26,17 +27,7 @@
 
 namespace formstest {
 
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
+using vqtest::PumpUntil;
 
 inline std::vector<std::string> Messages()
 {
