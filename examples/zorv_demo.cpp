@@ -426,9 +426,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zorv_demo OUTPUT_FOLDER\n");
         return 2;
     }
-    const std::filesystem::path out = argv[1];
+    // Absolute: the outside program's stages hand file names to a program that runs in tmp/.
     std::error_code ec;
-    std::filesystem::create_directories(out, ec);
+    const std::filesystem::path out = std::filesystem::absolute(argv[1], ec);
+    if (!ec) std::filesystem::create_directories(out, ec);
     if (ec) {
         std::fprintf(stderr, "zorv_demo: cannot make %s: %s\n", out.string().c_str(), ec.message().c_str());
         return 1;
