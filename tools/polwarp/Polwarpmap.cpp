@@ -12,13 +12,15 @@ constexpr double kStepDeg = 0.5;
 
 // Adds source pixel (floor(col), floor(row)), counted from the source's first column and row,
 // to the sum and the count of map pixel (j, i) when it lies inside the source. The position is
-// tested as a number before it becomes an index.
+// tested as a number before it becomes an index. When the rows cover the full turn, the row
+// past the last is the azimuth of row 0.
 void AddSample(VqFloatMatrix& sum, VqFloatMatrix& count, int j, int i, const VqFloatMatrix& source,
-               long double col, long double row)
+               long double col, long double row, bool fullTurn)
 {
     col = std::floor(col);
     row = std::floor(row);
     if (!std::isfinite(col) || !std::isfinite(row)) return;
+    if (fullTurn && row == source.GetRowSize()) row = 0;
     if (col < 0 || col >= source.GetColSize() || row < 0 || row >= source.GetRowSize()) return;
     sum.At(j, i) += source.At(source.GetColBegin() + static_cast<int>(col),
                               source.GetRowBegin() + static_cast<int>(row));
@@ -40,6 +42,8 @@ VqFloatMatrix ThetaPhiToAzimuthalMap(const VqFloatMatrix& source, long double ce
     sum.Fill(0);
     count.Fill(0);
     const VqConvertAzimuthalEquidistantMap projection;
+    // Within rounding of the typed step: rows of 0.1 degrees make 360 only to about 1e-14.
+    const bool fullTurn = std::fabs(source.GetRowSize() * angleV - 360) <= 1e-9L * 360;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             long double x = 0, y = 0, z = 0, weight = 0;
@@ -47,10 +51,10 @@ VqFloatMatrix ThetaPhiToAzimuthalMap(const VqFloatMatrix& source, long double ce
             const long double theta = std::acos(z) * kDegPerRad;
             long double phi = std::atan2(y, x) * kDegPerRad;
             if (phi < 0) phi += 360;
-            AddSample(sum, count, j, i, source, theta / angleH + centre + 0.5L, phi / angleV + 0.5L);
+            AddSample(sum, count, j, i, source, theta / angleH + centre + 0.5L, phi / angleV + 0.5L, fullTurn);
             long double phi2 = phi + 180;
             if (phi2 > 360) phi2 -= 360;
-            AddSample(sum, count, j, i, source, centre - theta / angleH + 0.5L, phi2 / angleV + 0.5L);
+            AddSample(sum, count, j, i, source, centre - theta / angleH + 0.5L, phi2 / angleV + 0.5L, fullTurn);
         }
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)

@@ -13,6 +13,7 @@ int AzimuthalMapSize();
 // phi / angleV) and, from the other side of the rotation centre, at (centre - theta / angleH,
 // phi + 180 degrees), each rounded to the nearest pixel (halves upward). The pixel holds the mean
 // of the samples that fall inside the source, 0 when none does. A sample position that is not a
-// finite number (an angle step of 0) falls outside.
+// finite number (an angle step of 0) falls outside. When the rows cover the full turn (rows x
+// angleV = 360 degrees), a sample rounded to the row past the last reads row 0.
 VqFloatMatrix ThetaPhiToAzimuthalMap(const VqFloatMatrix& source, long double centre, long double angleH,
                                      long double angleV);

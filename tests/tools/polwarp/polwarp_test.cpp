@@ -4,6 +4,8 @@
 #include "tools/polwarp/Polwarpmap.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "host/host_proxy.h"
 #include "tests/tools/tool_test_support.h"
@@ -86,6 +88,75 @@ TEST(PolwarpMap, AZeroAngleStepGivesAnAllZeroMap)
             for (int c = 0; c < 361; ++c) biggest = std::max(biggest, std::abs(map.At(c, r)));
         EXPECT_EQ(biggest, 0.0f) << double(h) << " " << double(v);
     }
+}
+
+// FNV-1a over the bit patterns of the map's values, row by row.
+uint64_t MapDigest(const VqFloatMatrix& map)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (int r = 0; r < map.GetRowSize(); ++r)
+        for (int c = 0; c < map.GetColSize(); ++c) {
+            uint32_t bits = 0;
+            const float v = map.At(c, r);
+            std::memcpy(&bits, &v, sizeof bits);
+            for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xFFu)) * 1099511628211ull;
+        }
+    return h;
+}
+
+TEST(PolwarpMap, AScanOfTheFullTurnLeavesNoSeamAtThreeSixtyDegrees)
+{
+    // Constant in phi, theta 0 .. 90 from Centre 0: every pixel within 90 degrees reads the column
+    // of its own theta, whatever its azimuth. Directions just below phi 360 round to the row past
+    // the last, which is the azimuth of row 0. A step of 0.1 as typed makes 360 only to rounding.
+    const struct {
+        int rows;
+        long double angleV;
+    } cases[] = {{360, 1}, {240, 1.5L}, {180, 2}, {3600, 0.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const VqFloatMatrix scan = MakeImage(91, c.rows, [](int col, int) { return float(col + 1); });
+        const VqFloatMatrix map = ThetaPhiToAzimuthalMap(scan, 0, 1, c.angleV);
+        int zeros = 0, off = 0;
+        for (int i = 0; i < 361; ++i)
+            for (int j = 0; j < 361; ++j) {
+                const double theta = 0.5 * std::hypot(j - 180, i - 180);
+                if (theta > 89.5) continue;
+                zeros += map.At(j, i) == 0;
+                off += std::abs(map.At(j, i) - (theta + 1)) > 0.5 + 1e-6;
+            }
+        EXPECT_EQ(zeros, 0);
+        EXPECT_EQ(off, 0);
+        EXPECT_EQ(map.At(300, 179), 61.0f);   // theta 60, phi 359.5
+
+        // theta 1, phi 180 about Centre 90: the second sample's azimuth 360 is row 0.
+        const VqFloatMatrix labelled = MakeImage(181, c.rows, [](int col, int r) { return float(col * 10000 + r); });
+        const int halfTurn = int(std::lround(180 / c.angleV));
+        EXPECT_EQ(ThetaPhiToAzimuthalMap(labelled, 90, 1, c.angleV).At(178, 180),
+                  (float(910000 + halfTurn) + float(890000)) / 2);
+    }
+}
+
+TEST(PolwarpMap, AScanShortOfTheFullTurnKeepsItsRowsUnwrapped)
+{
+    // Digests of the maps these scans gave before full-turn scans wrapped their rows.
+    const struct {
+        int cols, rows;
+        long double centre, angleV;
+        uint64_t digest;
+    } cases[] = {
+        {181, 359, 90, 1, 17572885514652475737ull},
+        {181, 361, 90, 1, 7832905476743126494ull},
+        {91, 100, 0, 2, 14347287355891653176ull},
+        {91, 359, 0, 1, 11147683025901645826ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const VqFloatMatrix map = ThetaPhiToAzimuthalMap(Labelled(c.cols, c.rows), c.centre, 1, c.angleV);
+        EXPECT_EQ(MapDigest(map), c.digest);
+    }
+    // 359 rows of 1 degree end at phi 358.5: phi 359.5 rounds past the last row and stays out.
+    EXPECT_EQ(ThetaPhiToAzimuthalMap(Labelled(91, 359), 0, 1, 1).At(300, 179), 0.0f);
 }
 
 // ---- the dialog on the host model --------------------------------------------------------
