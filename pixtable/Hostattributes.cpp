@@ -36,12 +36,8 @@ void ReadMaxAngle(VqMatrixNumeral& model)
     model.SmMaxAngle_deg = angle > 0 ? angle : 90;
 }
 
-} // namespace
-
-void ReadHostAttributes()
+void ReadAttributes(VqMatrixNumeral& model, VqPexaHost* host)
 {
-    VqMatrixNumeral& model = *GetMatrixNumeral();
-    VqPexaHost* host = CurrentHost;
     const char* nameText = host->GetString("__SphereProjection.Name", 0);
     const std::string name = nameText ? nameText : "";
     if (!name.empty()) {
@@ -108,6 +104,18 @@ void ReadHostAttributes()
     model.PlaneXAxis.Y() = host->GetNumber("__Plane.Xy", 0);
     model.PlaneXAxis.Z() = host->GetNumber("__Plane.Xz", 0);
     model.PlaneDistance_m = host->GetNumber("__Plane.Distance_m", 0);
+}
+
+} // namespace
+
+void ReadHostAttributes()
+{
+    VqMatrixNumeral& model = *GetMatrixNumeral();
+    // The layout in hand was made for the mode before the window's; a window that changes the
+    // mode gets that mode's default layout, as a change in the dialog does.
+    const int32_t mode = model.Mode, numeralType = model.NumeralType_;
+    ReadAttributes(model, CurrentHost);
+    SetDefaultLayoutOnChange(model, mode, numeralType);
 }
 
 void WriteAxisAttributes()

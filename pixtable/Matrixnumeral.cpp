@@ -111,6 +111,13 @@ void SetDefaultLayout(VqMatrixNumeral& model)
     }
 }
 
+bool SetDefaultLayoutOnChange(VqMatrixNumeral& model, int32_t mode, int32_t numeralType)
+{
+    if (model.Mode == mode && model.NumeralType_ == numeralType) return false;
+    SetDefaultLayout(model);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The figure
 

@@ -112,6 +112,9 @@ bool LoadParameters(VqMatrixNumeral& model, const std::string& fileName);
 bool SaveParameters(VqMatrixNumeral& model, const std::string& fileName);
 // Image width and margins for the current display mode and numeral type.
 void SetDefaultLayout(VqMatrixNumeral& model);
+// SetDefaultLayout when the display mode or the numeral type is no longer the one the layout was
+// made for (`mode`, `numeralType`); true when it reset the layout.
+bool SetDefaultLayoutOnChange(VqMatrixNumeral& model, int32_t mode, int32_t numeralType);
 
 // Main and sub tick steps of 1, 2 or 5 times a power of ten for the axis a .. b; both 0 for an
 // empty range.

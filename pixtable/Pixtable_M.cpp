@@ -469,10 +469,7 @@ void TFMPixtable::ReadParameters()
         std::vector<std::string> lines;
         MemoToLines(Memo1, lines);
         TextLinesToMarks(lines, m.Marks);
-        if (m.Mode != mode || m.NumeralType_ != numeralType) {
-            SetDefaultLayout(m);
-            ShowParameters();
-        }
+        if (SetDefaultLayoutOnChange(m, mode, numeralType)) ShowParameters();
         m.PlaneNormal.X() = StrToFloat(Edit5->Text());
         m.PlaneNormal.Y() = StrToFloat(Edit6->Text());
         m.PlaneNormal.Z() = StrToFloat(Edit7->Text());

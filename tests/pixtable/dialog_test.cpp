@@ -1,6 +1,9 @@
 // The figure dialog on a host model: the set-up of a run, the window's attributes, the control
 // binding and the commands.
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <QColor>
 #include <QImage>
 #include <QImageReader>
 
@@ -20,6 +23,40 @@ VqFloatMatrix Ramp(int cols, int rows, int colBegin = 0)
     for (int r = m.GetRowBegin(); r < m.GetRowBegin() + rows; ++r)
         for (int c = m.GetColBegin(); c < m.GetColBegin() + cols; ++c) m.At(c, r) = float(c + r);
     return m;
+}
+
+// The image width and the four margins.
+std::vector<long double> Layout(const VqMatrixNumeral& m)
+{
+    return {m.ImageWidth_mm, m.LeftMargin_mm, m.RightMargin_mm_, m.TopMargin_mm, m.BottomMargin_mm};
+}
+
+// The layout that SetDefaultLayout gives for the mode, numeral type, pen, ticks and font of m.
+std::vector<long double> DefaultLayoutOf(const VqMatrixNumeral& m)
+{
+    VqMatrixNumeral reference;
+    reference.Mode = m.Mode;
+    reference.NumeralType_ = m.NumeralType_;
+    reference.PenWidth_mm = m.PenWidth_mm;
+    reference.SubTickLength = m.SubTickLength;
+    reference.MainTickLength = m.MainTickLength;
+    reference.NumeralFont = m.NumeralFont;
+    SetDefaultLayout(reference);
+    return Layout(reference);
+}
+
+// Pixels of the picture's outermost rows and columns darker than `light` in any channel.
+int InkOnTheEdge(const QImage& picture, int light = 255)
+{
+    int ink = 0;
+    const int w = picture.width(), h = picture.height();
+    auto dark = [&](int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return std::min({c.red(), c.green(), c.blue()}) < light;
+    };
+    for (int x = 0; x < w; ++x) ink += dark(x, 0) + dark(x, h - 1);
+    for (int y = 1; y < h - 1; ++y) ink += dark(0, y) + dark(w - 1, y);
+    return ink;
 }
 
 struct Dialog : ::testing::Test {
@@ -204,18 +241,99 @@ TEST_F(Dialog, ModeChangeResetsTheLayoutAndLosesThePlaneEdit)
     form->Edit5->SetText("7");
     Refresh();
     EXPECT_EQ(M().Mode, 1);
-    VqMatrixNumeral reference;
-    reference.Mode = 1;
-    reference.NumeralType_ = M().NumeralType_;
-    reference.PenWidth_mm = M().PenWidth_mm;
-    reference.SubTickLength = M().SubTickLength;
-    reference.MainTickLength = M().MainTickLength;
-    reference.NumeralFont = M().NumeralFont;
-    SetDefaultLayout(reference);
-    EXPECT_EQ(M().ImageWidth_mm, reference.ImageWidth_mm);
-    EXPECT_EQ(form->LabeledEdit1->Text(), FloatToStr(double(reference.ImageWidth_mm)));
+    EXPECT_EQ(Layout(M()), DefaultLayoutOf(M()));
+    EXPECT_EQ(form->LabeledEdit1->Text(), FloatToStr(double(DefaultLayoutOf(M())[0])));
     EXPECT_EQ(double(M().PlaneNormal.X()), 0);
     EXPECT_EQ(form->Edit5->Text(), "0");
+}
+
+TEST_F(Dialog, FirstFigureOfASphereWindowKeepsItsScalesInThePicture)
+{
+    // A new dialog holds the plain layout; the window makes the figure a sphere map.
+    model.SetString(window, "__SphereProjection.Name", 0, "AzimuthalEquidistant");
+    ASSERT_EQ(Layout(M()), DefaultLayoutOf(M()));
+    Run();
+    ASSERT_EQ(M().Mode, 1);
+    EXPECT_EQ(M().NumeralType_, 0);
+    EXPECT_EQ(Layout(M()), DefaultLayoutOf(M()));
+    EXPECT_EQ(form->LabeledEdit1->Text(), "50");
+
+    const VqPrintoutImage& s = *GetPrintoutImage();
+    ASSERT_NE(s.Bitmap900, nullptr);
+    const QImage canvas = s.Bitmap900->ToQImage();
+    auto at = [&](long double x, long double y) {
+        const int px = s.XToPixel(x), py = s.YToPixel(y);
+        return canvas.valid(px, py) ? canvas.pixel(px, py) & 0xFFFFFFu : 0x1000000u;
+    };
+    const long double R = M().ImageWidth_mm / 2, ring = M().SubTickLength;
+    const long double cx = M().LeftMargin_mm + R, cy = M().BottomMargin_mm + M().ImageHeight_mm / 2;
+    // The ring's silver cells on the right (0 to 15 degrees) and at the top (90 to 105 degrees).
+    for (long double deg : {7.5L, 97.5L}) {
+        const long double a = deg * 3.14159265358979323846L / 180;
+        EXPECT_EQ(at(cx + (R + ring / 2) * std::cos(a), cy + (R + ring / 2) * std::sin(a)), 0xC0C0C0u) << double(deg);
+    }
+    // The right-hand "90" below the ruler's end.
+    const long double y0 = M().BottomMargin_mm - ring - M().MainTickLength;
+    int ink = 0;
+    for (int py = s.YToPixel(y0 - 1.2L); py <= s.YToPixel(y0 - 4); ++py)
+        for (int px = s.XToPixel(cx + R - 1.5L); px <= s.XToPixel(cx + R + 1.5L); ++px)
+            ink += canvas.valid(px, py) && (canvas.pixel(px, py) & 0xFFFFFFu) == 0;
+    EXPECT_GT(ink, 0);
+    // Nothing of the scales reaches the edge of the preview, the exports or the drawing.
+    EXPECT_EQ(InkOnTheEdge(canvas), 0);
+    EXPECT_EQ(InkOnTheEdge(s.Bitmap300->ToQImage()), 0);
+    EXPECT_EQ(InkOnTheEdge(form->Image1->Picture()->Bitmap()->ToQImage()), 0);
+    vcl::testing::answers().File(program.dir.File("sphere.jpg"));
+    form->Save300dpiimage1Click(nullptr);
+    const QImage jpeg(QString::fromStdString(program.dir.File("sphere.jpg")));
+    ASSERT_EQ(jpeg.width(), s.Bitmap300->Width());
+    EXPECT_EQ(InkOnTheEdge(jpeg, 0xE0), 0);
+    EXPECT_TRUE(s.Bitmap300->ToQImage().save(QString(PIXTABLE_BUILD_DIR "/pixtable_sphere_window_first_figure.png"), "PNG"));
+}
+
+TEST_F(Dialog, LayoutSetForTheWindowsModeSurvivesTheNextOpen)
+{
+    model.SetString(window, "__SphereProjection.Name", 0, "AzimuthalEquidistant");
+    Run();
+    form->LabeledEdit1->SetText("60");
+    form->LabeledEdit3->SetText("9");
+    Refresh();
+    const std::vector<long double> mine = Layout(M());
+    ASSERT_EQ(double(mine[0]), 60);
+    Run();
+    EXPECT_EQ(Layout(M()), mine);
+    EXPECT_EQ(form->LabeledEdit3->Text(), "9");
+
+    // A new dialog reads the layout from the parameter file.
+    delete form;
+    form = new TFMPixtable(Application);
+    EXPECT_EQ(Layout(M()), mine);
+    Run();
+    EXPECT_EQ(Layout(M()), mine);
+
+    // Type B scales: the dialog resets the layout for them, and the window keeps what is set then.
+    form->RadioGroup1->SetItemIndex(1);
+    Refresh();
+    EXPECT_EQ(Layout(M()), DefaultLayoutOf(M()));
+    form->LabeledEdit1->SetText("55");
+    Refresh();
+    const std::vector<long double> typeB = Layout(M());
+    Run();
+    EXPECT_EQ(M().NumeralType_, 1);
+    EXPECT_EQ(Layout(M()), typeB);
+
+    // A plain window: its mode takes the plain layout; the sphere window then the sphere one.
+    const int plain = model.NewWindow();
+    model.SetImage(plain, Ramp(64, 64));
+    model.SetNumber(plain, "__Axis.X.Min", 0, 0);
+    model.SetCurrentWindow(plain);
+    Run();
+    EXPECT_EQ(M().Mode, 0);
+    EXPECT_EQ(Layout(M()), (std::vector<long double>{70, 15, 2, 2, 15}));
+    model.SetCurrentWindow(window);
+    Run();
+    EXPECT_EQ(M().Mode, 1);
+    EXPECT_EQ(Layout(M()), DefaultLayoutOf(M()));
 }
 
 TEST_F(Dialog, PlaneValuesShowAndSurvive)
