@@ -140,6 +140,26 @@ TEST_F(OutsideRun, ScatteringResultLoadsAndGivesTheThreadRunsHologram)
     EXPECT_TRUE(SameImage(program.second, thread.second));
 }
 
+// The program's own reason reaches the warning that the scattering form shows: a document
+// without emitted waves gives an emitter file that the program refuses.
+TEST_F(OutsideRun, TheScatteringFormsWarningCarriesTheProgramsReason)
+{
+    hostFolder.Link(kProgram);
+    PrepareSmallSimulation(3, {100});
+    ComputePhaseShifts();
+    GetDoc()->GetFinalState()->clear();
+    TFMCalcScatteringParameter* scattering = FMCalcScatteringParameter;
+    FMMainMenu->Button5->Click();
+    scattering->ComboBox1->SetItemIndex(0);
+    const std::string out = dir.File("never.xml_sf");
+    answers().File(out);
+    scattering->BitBtn1->Click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"vczorv2 ended with exit code 1: Emitted wave is undefined"}));
+    EXPECT_EQ(vcl::testing::asked().back().dlgType, mtWarning);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_TRUE(scattering->Visible());
+}
+
 TEST_F(OutsideRun, ArgumentTexts)
 {
     const std::string file = "/a folder/data.xml_sf";
@@ -275,7 +295,7 @@ TEST_F(OutsideRun, AFailingRunGivesAMessageAndNoWindow)
     };
     const std::vector<Case> cases = {
         {"the program refuses its input", [&] { hostFolder.Link(kProgram); }, notScattering,
-         "vczorv2 ended with exit code 1"},
+         "vczorv2 ended with exit code 1: " + notScattering + " is not a scattering data file"},
         {"no program", [&] { std::filesystem::remove(hostFolder.Program()); }, file,
          "Cannot start " + hostFolder.Program()},
         {"no result", [&] { hostFolder.Script("exit 0\n"); }, file,
