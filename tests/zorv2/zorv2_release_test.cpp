@@ -79,6 +79,16 @@ TEST_F(Zorv2Release, StopsTheRunningWorkerAndWaitsForItsEnd)
     std::vector<long double> energies;
     for (int i = 0; i < 40; ++i) energies.push_back(300 + 10 * i);
     EndlessCalc endless;
+    // A scattering run from its form over a long chain; true when its worker is made.
+    auto startScattering = [&] {
+        PrepareSmallSimulation(200, {100});
+        ComputePhaseShifts();
+        FMMainMenu->Button5->Click();
+        FMCalcScatteringParameter->ComboBox1->SetItemIndex(0);
+        answers().File(result);
+        FMCalcScatteringParameter->Button5->Click();
+        return RunningScatteringThread.load() != nullptr;
+    };
     struct Case {
         const char* name;
         // Starts the run and answers when it is under way.
@@ -88,16 +98,7 @@ TEST_F(Zorv2Release, StopsTheRunningWorkerAndWaitsForItsEnd)
     };
     const std::vector<Case> cases = {
         {"scattering from its form",
-         [&] {
-             PrepareSmallSimulation(200, {100});
-             ComputePhaseShifts();
-             FMMainMenu->Button5->Click();
-             FMCalcScatteringParameter->ComboBox1->SetItemIndex(0);
-             answers().File(result);
-             FMCalcScatteringParameter->Button5->Click();
-             return RunningScatteringThread.load() != nullptr &&
-                    PumpUntil([] { return GetDoc()->GetScattering()->GetAtIndex() >= 1; });
-         },
+         [&] { return startScattering() && PumpUntil([] { return GetDoc()->GetScattering()->GetAtIndex() >= 1; }); },
          [&] {
              EXPECT_LT(GetDoc()->GetScattering()->GetAtIndex(), 199);
              EXPECT_FALSE(std::filesystem::exists(result));
@@ -126,16 +127,7 @@ TEST_F(Zorv2Release, StopsTheRunningWorkerAndWaitsForItsEnd)
          },
          [] {}},
         // Released before the worker has started: its start is delivered during the wait.
-        {"scattering released before its start",
-         [&] {
-             PrepareSmallSimulation(200, {100});
-             ComputePhaseShifts();
-             FMMainMenu->Button5->Click();
-             FMCalcScatteringParameter->ComboBox1->SetItemIndex(0);
-             answers().File(result);
-             FMCalcScatteringParameter->Button5->Click();
-             return RunningScatteringThread.load() != nullptr;
-         },
+        {"scattering released before its start", startScattering,
          [&] { EXPECT_FALSE(std::filesystem::exists(result)); }},
         // A calculation that only its stop flag ends.
         {"a calculation of the single-calculation control",
