@@ -1,6 +1,6 @@
 // vczorv2: the outside calculation program of the Zorv2 forms. Exit codes: 0 after success,
 // 2 for a command line that names no run, 1 for an input that cannot be read or a failed
-// calculation; the message goes to standard error and no result file is written.
+// calculation; the message goes to standard error as its last line and no result file is written.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     try {
         options = ParseVczOptions(args);
     } catch (const VczCommandLineError& e) {
-        std::cerr << "vczorv2: " << e.what() << "\n" << VczUsage();
+        std::cerr << VczUsage() << "vczorv2: " << e.what() << std::endl;
         return 2;
     }
     try {

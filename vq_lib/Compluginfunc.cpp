@@ -100,7 +100,13 @@ void VqComPluginFunc::RunCommand(std::string program, std::string arguments, boo
     const std::string name = ProgramFileName(program);
     const std::string commandLine =
         QuoteFileNameForCommandLine(GetProgramFolder() + name) + " " + arguments;
-    uint32_t code = RunProcessAndWait(commandLine, GetWorkFolder(), show);
-    if (code != 0)
-        throw std::logic_error(name + " ended with exit code " + std::to_string(code));
+    std::string errorLine;
+    uint32_t code = RunProcessAndWait(commandLine, GetWorkFolder(), show, &errorLine);
+    if (code == 0) return;
+    // The program's own reason, without the name that it puts before its messages.
+    const std::string own = name + ": ";
+    if (errorLine.compare(0, own.size(), own) == 0) errorLine.erase(0, own.size());
+    std::string text = name + " ended with exit code " + std::to_string(code);
+    if (!errorLine.empty()) text += ": " + errorLine;
+    throw std::logic_error(text);
 }

@@ -32,7 +32,9 @@ public:
 
     // Runs program (from the program folder; a trailing ".exe" is dropped) with the arguments
     // (double quotes group, blanks separate) in the work folder and waits for its end. A failed
-    // start or a non-zero exit code is a std::logic_error naming the program.
+    // start or a non-zero exit code is a std::logic_error naming the program; the latter ends in
+    // the program's last line of error output, such as "vczorv2 ended with exit code 1: Emitted
+    // wave is undefined".
     void RunCommand(std::string program, std::string arguments, bool show);
 
 private:

@@ -13,7 +13,10 @@
 
 void VqThread::Execute() { DoExecute(); }
 
-VqProcessInformation StartProcess(std::string commandLine, std::string currentDirectory, bool)
+namespace {
+
+VqProcessInformation StartCommandLine(const std::string& commandLine, const std::string& currentDirectory,
+                                      bool captureErrors)
 {
     if (std::count(commandLine.begin(), commandLine.end(), '"') % 2 != 0) {
         VqProcessInformation refused;
@@ -21,14 +24,24 @@ VqProcessInformation StartProcess(std::string commandLine, std::string currentDi
         refused.message = "Cannot start a command line with an unbalanced double quote: " + commandLine;
         return refused;
     }
-    return win::StartProcess(win::SplitCommandLine(commandLine), currentDirectory);
+    return win::StartProcess(win::SplitCommandLine(commandLine), currentDirectory, captureErrors);
 }
 
-uint32_t RunProcessAndWait(std::string commandLine, std::string currentDirectory, bool show)
+}  // namespace
+
+VqProcessInformation StartProcess(std::string commandLine, std::string currentDirectory, bool)
 {
-    VqProcessInformation process = StartProcess(commandLine, currentDirectory, show);
+    return StartCommandLine(commandLine, currentDirectory, false);
+}
+
+uint32_t RunProcessAndWait(std::string commandLine, std::string currentDirectory, bool,
+                           std::string* lastErrorLine)
+{
+    VqProcessInformation process = StartCommandLine(commandLine, currentDirectory, lastErrorLine != nullptr);
     if (!process.started) throw std::logic_error(process.message);
-    return static_cast<uint32_t>(win::WaitForProcess(process, {}, 100));
+    const uint32_t code = static_cast<uint32_t>(win::WaitForProcess(process, {}, 100));
+    if (lastErrorLine) *lastErrorLine = process.lastErrorLine;
+    return code;
 }
 
 std::string QuoteFileNameForCommandLine(const std::string& fileName)

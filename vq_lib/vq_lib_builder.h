@@ -35,7 +35,10 @@ VqProcessInformation StartProcess(std::string commandLine, std::string currentDi
 
 // StartProcess, then waits for the end while the application processes its messages every
 // 100 ms. Returns the program's exit code; a failed start throws std::logic_error with the reason.
-uint32_t RunProcessAndWait(std::string commandLine, std::string currentDirectory, bool show);
+// Given lastErrorLine, the program's standard error is caught on its way to ours and its last line
+// with text (or "") is put there.
+uint32_t RunProcessAndWait(std::string commandLine, std::string currentDirectory, bool show,
+                           std::string* lastErrorLine = nullptr);
 
 // The file name in double quotes for a command line; a name that holds a double quote would
 // change the words of the line and is refused (std::logic_error).

@@ -12,7 +12,8 @@ public:
     constexpr VqPexaDLLFuncImpl() = default;
 
     void Init() override;
-    // Deletes the main menu form (and the step forms it owns) when there is one.
+    // Stops the running workers and waits for their end, then deletes the main menu form (and
+    // the step forms it owns) when there is one.
     void Release() override;
     int GetCount() override;
     const char* GetName(int index, int kind) override;

@@ -24,6 +24,13 @@ VqDocPattern* CurrentPattern = nullptr;
 int ResultWindow = -1;
 // A projection button pressed during a run's message-loop turn starts nothing.
 bool Running = false;
+// The plug-in was released during the current run.
+bool Released = false;
+
+void StopRun()
+{
+    if (Running) zorvfluor::GetDoc().GetXFH()->Abort = true;
+}
 
 }  // namespace
 
@@ -108,6 +115,7 @@ TFMViewXFHologram::TFMViewXFHologram(TComponent* Owner) : TForm(Owner)
     Timer1->SetEnabled(false);
     Timer1->SetInterval(2000);
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+    OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
 
     zorv2forms::TakeOwnersWindow(this, Owner);
     DoCreate();
@@ -149,6 +157,7 @@ void TFMViewXFHologram::RunCalculation(TButton* button)
     zorvfluor::VqDoc& doc = zorvfluor::GetDoc();
     ResultWindow = -1;
     Running = true;
+    Released = false;
     button->SetEnabled(false);
     Timer1->SetEnabled(true);
     try {
@@ -162,9 +171,20 @@ void TFMViewXFHologram::RunCalculation(TButton* button)
     }
     Timer1->SetEnabled(false);
     Running = false;
-    Timer1Timer(Timer1);
-    MessageDlg("Finished", mtInformation, mbOK);
+    // A released plug-in calls its host no more and asks nothing.
+    if (!Released) {
+        Timer1Timer(Timer1);
+        MessageDlg("Finished", mtInformation, mbOK);
+    }
     button->SetEnabled(true);
+}
+
+bool TFMViewXFHologram::ReleaseDuringRun()
+{
+    if (!Running) return false;
+    Released = true;
+    StopRun();
+    return true;
 }
 
 namespace {
@@ -262,3 +282,5 @@ void TFMViewXFHologram::Button3Click(TObject*)
 }
 
 void TFMViewXFHologram::BitBtn1Click(TObject*) { Close(); }
+
+void TFMViewXFHologram::FormClose(TObject*, TCloseAction&) { StopRun(); }

@@ -18,6 +18,10 @@ public:
     void ApplySelection();
     // Runs the XFH calculation on the current pattern with its timer and progress.
     void RunCalculation(TButton* button);
+    // The plug-in's release while a run turns the message loop inside a handler of this window
+    // (below the caller on the GUI thread): the run stops at its next test and ends without its
+    // final update and message. True when so: the window must outlive that handler.
+    bool ReleaseDuringRun();
 
     TPanel* Panel1;
     TButton* Button3;
@@ -69,6 +73,8 @@ public:
     void Button1Click(TObject* Sender);  // Terminate
     void Button3Click(TObject* Sender);  // Select all
     void BitBtn1Click(TObject* Sender);  // Close
+    // However the window is closed, a run in progress stops as with "Terminate".
+    void FormClose(TObject* Sender, TCloseAction& Action);
 };
 
 extern TFMViewXFHologram* FMViewXFHologram;

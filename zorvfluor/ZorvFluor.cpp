@@ -1,6 +1,7 @@
 #include "zorvfluor/ZorvFluor.h"
 
 #include "zorvfluor/MMainMenu.h"
+#include "zorvfluor/MViewXFHologram.h"
 
 namespace zorvfluor {
 
@@ -15,6 +16,10 @@ void VqPexaDLLFuncImpl::Init() {}
 
 void VqPexaDLLFuncImpl::Release()
 {
+    // A run turns the message loop inside a handler of the hologram window, below this call: it
+    // is stopped, and the windows stay for that handler to return into (a later Release deletes
+    // them).
+    if (FMViewXFHologram && FMViewXFHologram->ReleaseDuringRun()) return;
     if (FMZorvFluor) delete FMZorvFluor;
     FMZorvFluor = nullptr;
 }

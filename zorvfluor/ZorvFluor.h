@@ -11,7 +11,8 @@ public:
     constexpr VqPexaDLLFuncImpl() = default;
 
     void Init() override;
-    // Deletes the main window (and the sub-windows it owns) when there is one.
+    // Deletes the main window (and the sub-windows it owns) when there is one. During a hologram
+    // run it only stops the run: the windows stay for the run's handler to return into.
     void Release() override;
     int GetCount() override;
     const char* GetName(int index, int kind) override;

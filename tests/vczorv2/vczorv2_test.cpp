@@ -114,8 +114,12 @@ TEST_F(Vczorv2Program, BadCommandLinesEndWithAMessageAndNoResultFile)
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram(kProgram, c.args, dir.Folder());
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.err;
-        EXPECT_EQ(run.err.rfind("vczorv2: ", 0), 0u) << c.name << "\n" << run.err;
-        EXPECT_GT(run.err.size(), std::string("vczorv2: \n").size()) << c.name;
+        // The reason is the last line of standard error, the line a caller shows.
+        std::string err = run.err;
+        while (!err.empty() && err.back() == '\n') err.pop_back();
+        const std::string last = err.substr(err.find_last_of('\n') + 1);   // npos + 1: all of it
+        EXPECT_EQ(last.rfind("vczorv2: ", 0), 0u) << c.name << "\n" << run.err;
+        EXPECT_GT(last.size(), std::string("vczorv2: ").size()) << c.name;
         EXPECT_FALSE(Exists("result.xml_sf")) << c.name;
         EXPECT_FALSE(Exists("pattern.xml")) << c.name;
         EXPECT_FALSE(Exists("i0.xml")) << c.name;

@@ -1,6 +1,7 @@
 // Child program of the process-runner tests: writes its working folder and its arguments, one
 // per line and each in brackets, to probe_out.txt in its working folder. "--sleep=MS" waits
-// before it ends, "--exit=N" ends with exit code N.
+// before it ends, "--exit=N" ends with exit code N, "--error=TEXT" writes the line TEXT to its
+// standard error.
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         std::fprintf(f, "[%s]\n", argv[i]);
         if (std::strncmp(argv[i], "--exit=", 7) == 0) code = std::atoi(argv[i] + 7);
         if (std::strncmp(argv[i], "--sleep=", 8) == 0) sleep_ms = std::atol(argv[i] + 8);
+        if (std::strncmp(argv[i], "--error=", 8) == 0) std::fprintf(stderr, "%s\n", argv[i] + 8);
     }
     std::fclose(f);
     std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));

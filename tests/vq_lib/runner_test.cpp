@@ -141,6 +141,28 @@ TEST_F(HostFolder, RunCommandStartsTheProgramInTheWorkFolder)
               "A file name must not hold a double quote: " + dir_.File("odd\"folder/cmd/vczorv2"));
 }
 
+// A program that fails says why: its last line of error output ends the message, without the
+// program's name before it.
+TEST_F(HostFolder, AFailedRunEndsInTheProgramsLastErrorLine)
+{
+    VqComPluginFunc func(nullptr);
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--exit=1 \"--error=vczorv2: Emitted wave is undefined\"",
+         "vczorv2 ended with exit code 1: Emitted wave is undefined"},
+        {"--exit=1 --error=first \"--error=vczorv2: second\" \"--error= \"", "vczorv2 ended with exit code 1: second"},
+        {"--exit=2 \"--error=usage: vczorv2 -C <cluster file>\"",
+         "vczorv2 ended with exit code 2: usage: vczorv2 -C <cluster file>"},
+        {"--exit=3", "vczorv2 ended with exit code 3"},
+        {"\"--error=vczorv2: warning: a cluster check failed\"", "(no exception)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageOf([&] { func.RunCommand("vczorv2.exe", c.arguments, true); }), c.message) << c.arguments;
+}
+
 TEST(ProcessorInfo, FromThePlatform)
 {
     unsigned processors = 0, type = 0;

@@ -1,8 +1,11 @@
 // The hologram window on the host model: selection, projection runs, the timer's windows,
-// "Terminate" and failures.
+// "Terminate", "Close" and the plug-in's release during a run, and failures.
 #include "tests/zorvfluor/fluor_forms_support.h"
 
 #include "zorvfluor/MViewXFHologram.h"
+#include "zorvfluor/ZorvFluor.h"
+
+#include <functional>
 
 using namespace fluortest;
 using xfhtest::MakeCluster;
@@ -166,6 +169,63 @@ TEST_F(FluorHologram, TerminateAfterTheFirstScatterer)
     EXPECT_TRUE(Same(*model.GetImage(model.GetWindowList()[0]), Expected({kThree[0], kThree[1]}, 100)));
     EXPECT_EQ(MessagesOf("Finished").size(), 1u);
     EXPECT_TRUE(w->ButtonOrthographic->Enabled());
+}
+
+// Closing the window during a run stops it as "Terminate" does, whichever way it is closed.
+TEST_F(FluorHologram, CloseAfterTheFirstScattererStopsTheRun)
+{
+    Open({MakeCluster(kThree), MakeCluster(kThree)});
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Close", [&] { w->BitBtn1->Click(); }},
+        {"the window's own close", [&] { w->Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vcl::testing::Reset();
+        w->Open();
+        w->Button3->Click();
+        vcl::PostToMainThread(c.close);
+        w->ButtonOrthographic->Click();
+        EXPECT_FALSE(w->Visible());
+        EXPECT_TRUE(Same(*model.GetImage(model.GetWindowList().back()), Expected({kThree[0], kThree[1]}, 100)));
+        EXPECT_EQ(MessagesOf("Finished").size(), 1u);
+        EXPECT_TRUE(w->ButtonOrthographic->Enabled());
+    }
+    // Closed while idle: the next run is not stopped by it.
+    w->Open();
+    w->Button3->Click();
+    w->Close();
+    w->ButtonOrthographic->Click();
+    EXPECT_EQ(w->Label1->Caption(), "Progress: Cluster=2/2; Atoms=3/3");
+}
+
+// The host releases the plug-in from inside the run's message-loop turn: the run stops, calls
+// its host no more and asks nothing, and the windows outlive its handler; a later Release
+// deletes them.
+TEST_F(FluorHologram, ReleaseDuringARunStopsItAndKeepsTheWindowsForItsHandler)
+{
+    Open({MakeCluster(kThree), MakeCluster(kThree)});
+    w->Button3->Click();
+    bool keptDuringRun = false;
+    vcl::PostToMainThread([&] {
+        zorvfluor::Entry().Release();
+        keptDuringRun = FMZorvFluor != nullptr && FMViewXFHologram == w;
+    });
+    host.calls.clear();
+    w->ButtonOrthographic->Click();
+    EXPECT_TRUE(keptDuringRun);
+    EXPECT_EQ(zorvfluor::GetDoc().GetXFH()->AtomIndex, 1);
+    EXPECT_EQ(zorvfluor::GetDoc().GetXFH()->ClusterIndex, 0);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(w->Timer1->Enabled());
+    zorvfluor::Entry().Release();
+    EXPECT_EQ(FMZorvFluor, nullptr);
+    EXPECT_EQ(FMViewXFHologram, nullptr);
 }
 
 TEST_F(FluorHologram, UnknownElementStopsTheTicks)

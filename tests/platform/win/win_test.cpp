@@ -129,6 +129,50 @@ TEST(Process, AnEndedProcessReturnsWithoutMessageProcessing)
     EXPECT_EQ(win::WaitForProcess(p), -1);   // already collected
 }
 
+// The child's standard error is read while it runs (more than a pipe holds does not stop it),
+// passed on to ours unchanged, and its last line with text is kept; standard output is not caught.
+TEST(Process, TheLastLineOfTheChildsErrorOutputIsKept)
+{
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {"one line", "echo 'vczorv2: Emitted wave is undefined' >&2; exit 1", "vczorv2: Emitted wave is undefined"},
+        {"blank lines after it", "printf 'first\\nsecond\\n\\n  \\n' >&2", "second"},
+        {"no line end", "printf 'a\\nlast' >&2", "last"},
+        {"CR LF", "printf 'x\\r\\n' >&2", "x"},
+        {"nothing", "exit 0", ""},
+        {"standard output only", "echo out", ""},
+        {"more than a pipe holds", "i=0; while [ $i -lt 20000 ]; do echo \"line $i\"; i=$((i+1)); done >&2",
+         "line 19999"},
+        {"a grandchild keeps the pipe", "sleep 1 & echo started >&2", "started"},
+    };
+    vqtest::ScratchDir dir;
+    const std::string caught = dir.File("stderr.txt");
+    for (const Case& c : cases) {
+        // Our own standard error goes into a file for the run.
+        std::fflush(stderr);
+        const int saved = dup(2);
+        FILE* file = std::fopen(caught.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        dup2(fileno(file), 2);
+        win::RunResult r = win::RunProcessAndWait({"/bin/sh", "-c", c.script}, "");
+        dup2(saved, 2);
+        close(saved);
+        std::fclose(file);
+        ASSERT_TRUE(r.started) << c.name;
+        EXPECT_EQ(r.lastErrorLine, c.last) << c.name;
+        // What the shell itself writes into a file when it sends the script's errors there.
+        const std::string written = dir.File("written.txt");
+        win::RunResult reference = win::RunProcessAndWait({"/bin/sh", "-c", "{ " + c.script + "; } 2>'" + written + "'"}, "");
+        ASSERT_TRUE(reference.started) << c.name;
+        EXPECT_EQ(reference.lastErrorLine, "") << c.name;
+        EXPECT_EQ(vqtest::ReadBytes(caught), vqtest::ReadBytes(written)) << c.name;
+    }
+}
+
 TEST(CommandLine, QuotesGroupBlanksSeparate)
 {
     struct { std::string line; std::vector<std::string> argv; } cases[] = {

@@ -63,6 +63,14 @@ protected:
         }, 120000));
         return {*model.GetImage(PatternWindow), *model.GetImage(I0Window)};
     }
+    // The scattering form's "Calculate using commandline" of single scattering into out.
+    void RunScatteringCommandLine(const std::string& out)
+    {
+        FMMainMenu->Button5->Click();
+        FMCalcScatteringParameter->ComboBox1->SetItemIndex(0);
+        answers().File(out);
+        FMCalcScatteringParameter->BitBtn1->Click();
+    }
     void WriteStaleResults() const
     {
         vqtest::WriteBytes(hostFolder.Tmp("pattern.xml"), "stale");
@@ -83,11 +91,8 @@ TEST_F(OutsideRun, ScatteringResultLoadsAndGivesTheThreadRunsHologram)
     PrepareSmallSimulation(3, {100});
     ComputePhaseShifts();
     TFMCalcScatteringParameter* scattering = FMCalcScatteringParameter;
-    FMMainMenu->Button5->Click();
-    scattering->ComboBox1->SetItemIndex(0);
     const std::string byProgram = dir.File("by program.xml_sf");
-    answers().File(byProgram);
-    scattering->BitBtn1->Click();
+    RunScatteringCommandLine(byProgram);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Calculation is finished. Please Load scattering."}));
     ASSERT_TRUE(Exists(byProgram));
     EXPECT_TRUE(GetDoc()->GetScattering()->ListScatteringData.empty());
@@ -138,6 +143,22 @@ TEST_F(OutsideRun, ScatteringResultLoadsAndGivesTheThreadRunsHologram)
     EXPECT_TRUE(AnyNonZero(program.first));
     EXPECT_TRUE(SameImage(program.first, thread.first));
     EXPECT_TRUE(SameImage(program.second, thread.second));
+}
+
+// The program's own reason reaches the warning that the scattering form shows: a document
+// without emitted waves gives an emitter file that the program refuses.
+TEST_F(OutsideRun, TheScatteringFormsWarningCarriesTheProgramsReason)
+{
+    hostFolder.Link(kProgram);
+    PrepareSmallSimulation(3, {100});
+    ComputePhaseShifts();
+    GetDoc()->GetFinalState()->clear();
+    const std::string out = dir.File("never.xml_sf");
+    RunScatteringCommandLine(out);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"vczorv2 ended with exit code 1: Emitted wave is undefined"}));
+    EXPECT_EQ(vcl::testing::asked().back().dlgType, mtWarning);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_TRUE(FMCalcScatteringParameter->Visible());
 }
 
 TEST_F(OutsideRun, ArgumentTexts)
@@ -275,7 +296,7 @@ TEST_F(OutsideRun, AFailingRunGivesAMessageAndNoWindow)
     };
     const std::vector<Case> cases = {
         {"the program refuses its input", [&] { hostFolder.Link(kProgram); }, notScattering,
-         "vczorv2 ended with exit code 1"},
+         "vczorv2 ended with exit code 1: " + notScattering + " is not a scattering data file"},
         {"no program", [&] { std::filesystem::remove(hostFolder.Program()); }, file,
          "Cannot start " + hostFolder.Program()},
         {"no result", [&] { hostFolder.Script("exit 0\n"); }, file,
