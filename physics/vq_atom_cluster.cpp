@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "physics/vq_free_electron.h"
 #include "vq_lib/vq_lib_string.h"
 #include "vq_lib/vq_lib_read_memory.h"
 #include "vq_lib/vq_lib_xml.h"
@@ -95,11 +96,13 @@ void VqAtomPosition::ExchangeContent(VqBarnXml& xml)
 {
     xml.ExchangeString("name", name, "");
     xml.ExchangeString("atom", atom, "");
-    xml.ExchangeLongDouble("valency", valency, 0);
+    ExchangeFiniteLongDouble(xml, "valency", valency, 0);
     LDoubleMatrix p = GetPositionAngstrom();
-    ExchangeFiniteLongDouble(xml, "x", p.X(), 0);
-    ExchangeFiniteLongDouble(xml, "y", p.Y(), 0);
-    ExchangeFiniteLongDouble(xml, "z", p.Z(), 0);
+    const char* const axes[3] = {"x", "y", "z"};
+    for (int k = 0; k < 3; ++k) {
+        xml.ExchangeLongDouble(axes[k], p[k], 0);
+        if (!xml.IsWriteMode()) RequireCoordinateAngstrom(p[k], axes[k]);
+    }
     if (!xml.IsWriteMode()) SetPositionAngstrom(p);
 }
 
@@ -227,7 +230,7 @@ bool ReadXyzStructure(VqAtomCluster& cluster, const std::string& fileName)
         const char* const axes[3] = {"x", "y", "z"};
         for (int k = 0; k < 3; ++k) {
             p[k] = StringToLongDouble(words[static_cast<size_t>(k) + 1]);
-            RequireFinite(p[k], axes[k]);
+            RequireCoordinateAngstrom(p[k], axes[k]);
         }
         atom.SetPositionAngstrom(p);
         cluster.push_back(atom);

@@ -162,8 +162,14 @@ bool VqLComplexCoeffSH::Exchange(VqBarnXml& doc, const std::string& name,
     std::vector<value_type> values;
     std::string text;
     bool damaged = false;
+    // A further element than Size_l declares would shift every coefficient after it.
+    auto surplus = [&doc](const char* element) {
+        if (!doc.OpenRack(element)) return false;
+        doc.CloseRack(element);
+        return true;
+    };
     if (doc.OpenRack("Value")) {
-        for (int32_t l = 0; l < L; ++l) {
+        for (int32_t l = 0; l < L && !damaged; ++l) {
             // A missing "l" or "m" fails with the container's tag-name error.
             if (!doc.OpenRack("l")) doc.CloseRack("m");
             for (int32_t m = -l; m <= l; ++m) {
@@ -177,8 +183,10 @@ bool VqLComplexCoeffSH::Exchange(VqBarnXml& doc, const std::string& name,
                 values.emplace_back(re, im);
                 doc.CloseRack("m");
             }
+            damaged = surplus("m");
             doc.CloseRack("l");
         }
+        damaged = damaged || surplus("l");
         doc.CloseRack("Value");
     } else if (doc.ExchangeText("base64", text, "")) {
         std::vector<unsigned char> bytes;

@@ -36,6 +36,8 @@ public:
     VqLComplexCoeffSH& operator*=(const value_type& z);
 
     // Reads or writes the table as the XML element `name`; format "t" (text) or "b" (binary).
+    // A block holding other coefficients than its Size_l declares (more elements among them)
+    // reads as one zero coefficient and false.
     bool Exchange(VqBarnXml& doc, const std::string& name, const std::string& format);
 
 private:

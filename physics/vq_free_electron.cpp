@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "physics/vq_spherical_bessel.h"
+#include "vq_lib/vq_lib_xml.h"
 
 namespace {
 
@@ -388,3 +389,27 @@ long double VqWaveVectorFreeElectron::GetKineticEnergy() {
 }
 
 void NotImplementedMaking() { throw std::logic_error("MAKING"); }
+
+void RequireKineticEnergy(long double Ek, const std::string& field) {
+    RequireWithin(Ek, kVqKineticEnergyMin_eV, kVqKineticEnergyMax_eV, field, "eV");
+}
+
+void RequireCoordinateAngstrom(long double x, const std::string& field) {
+    RequireWithin(x, -kVqCoordinateMax_angstrom, kVqCoordinateMax_angstrom, field, "angstrom");
+}
+
+void RequireCoordinateMetres(long double x, const std::string& field) {
+    const long double bound = kVqCoordinateMax_angstrom * 1e-10L;
+    RequireWithin(x, -bound, bound, field, "m");
+}
+
+void RequireCoefficients(const VqLComplexCoeffSH& c, const std::string& field) {
+    for (int32_t i = 0; i < c.GetSize(); ++i) {
+        RequireWithin(c.GetData()[i].real(), -kVqCoefficientMax, kVqCoefficientMax, field);
+        RequireWithin(c.GetData()[i].imag(), -kVqCoefficientMax, kVqCoefficientMax, field);
+    }
+}
+
+void RequireRatio(long double ratio, const std::string& field) {
+    RequireWithin(ratio, -kVqRatioMax, kVqRatioMax, field);
+}

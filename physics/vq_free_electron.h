@@ -9,6 +9,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "physics/vq_coeff_sh.h"
@@ -129,3 +130,22 @@ private:
 
 // Throws std::logic_error "MAKING" (options that are not available).
 [[noreturn]] void NotImplementedMaking();
+
+// What the readers accept, so that the engine's arithmetic stays finite and keeps its accuracy:
+// k r up to a few 1e9 in the Hankel and plane-wave phases (k of 1e6 eV is 512 / angstrom,
+// positions within 1e6 angstrom); sampling radii x / k inside the same 1e6 angstrom down to
+// 1e-3 eV; emitted coefficients and intensity ratios within 1e10, so that ratio |c|^2 / k^2
+// summed over the atoms and partial waves of a large cluster stays far inside the floats of the
+// host's images (and the doubles of the scattering-data file). Each throws std::logic_error:
+// field + " must lie between " + the bounds + the unit, or field + " is not a finite number".
+constexpr long double kVqKineticEnergyMin_eV = 1e-3L;
+constexpr long double kVqKineticEnergyMax_eV = 1e6L;
+constexpr long double kVqCoordinateMax_angstrom = 1e6L;
+constexpr long double kVqCoefficientMax = 1e10L;
+constexpr long double kVqRatioMax = 1e10L;
+void RequireKineticEnergy(long double Ek, const std::string& field);
+void RequireCoordinateAngstrom(long double x, const std::string& field);
+void RequireCoordinateMetres(long double x, const std::string& field);
+// Real and imaginary part of every coefficient.
+void RequireCoefficients(const VqLComplexCoeffSH& c, const std::string& field);
+void RequireRatio(long double ratio, const std::string& field);

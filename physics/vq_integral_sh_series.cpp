@@ -1,9 +1,11 @@
 #include "physics/vq_integral_sh_series.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "physics/vq_free_electron.h"
@@ -16,6 +18,19 @@ constexpr long double kPi = 3.141592653589793L;
 constexpr long double kSphereArea = 19.739208802178716L;  // pi * 2 pi
 constexpr long double kRadiusStep = 0.01L;
 constexpr int32_t kFirstComparedLevel = 5;
+constexpr std::chrono::milliseconds kStopPollInterval(250);
+
+using Clock = std::chrono::steady_clock;
+
+int64_t PollTimeFromNow() {
+    return (Clock::now() + std::chrono::duration_cast<Clock::duration>(kStopPollInterval))
+        .time_since_epoch()
+        .count();
+}
+
+bool IsFinite(const std::complex<long double>& z) {
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
 
 using Complex = std::complex<long double>;
 
@@ -173,6 +188,7 @@ void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
         for (std::size_t i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
             theta[i] = kPi * fractions[i];
             phi[i] = 2.0L * kPi * fractions[i];
+            PollStop();
             const long double s = std::sin(theta[i]);
             NormalizedLegendre(legendre, L, theta[i]);
             AzimuthalHarmonics(azimuthal, L, phi[i]);
@@ -193,8 +209,12 @@ void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
         for (int64_t q = begin; q < end; ++q) {
             const std::size_t p = static_cast<std::size_t>(q / groups);
             const int32_t g = static_cast<int32_t>(q % groups);
-            v[static_cast<std::size_t>(g) * np + p] = wave->ValueAtSphericalPoint(
+            const Complex value = wave->ValueAtSphericalPoint(
                 param->groupRadii[g], theta[pairs[p].first], phi[pairs[p].second]);
+            if (!IsFinite(value))
+                throw std::logic_error("ERROR: the wave is not finite at a sample of the expansion");
+            v[static_cast<std::size_t>(g) * np + p] = value;
+            PollStop();
         }
     };
     if (wave->ConcurrentValues())
@@ -205,6 +225,7 @@ void VqIntegralShSeries::IntegrateLevel(VqLComplexCoeffSH& result) {
     Complex* sum = sums.GetData();
     ParallelRanges(size, 2, [&](int64_t begin, int64_t end) {
         for (int32_t pos = static_cast<int32_t>(begin); pos < end; ++pos) {
+            PollStop();
             const int32_t g = param->GroupOf(lIndex[pos]);
             const Complex* vg = v.data() + static_cast<std::size_t>(g) * np;
             const Complex* b = B.data() + static_cast<std::size_t>(pos) * nf;
@@ -229,10 +250,13 @@ void VqIntegralShSeries::Integrate(VqLComplexCoeffSH& out, VqWaveFunction& w) {
     sampleCount = 0;
     lastChange = -1.0L;
     level = 0;
+    stopped = false;
+    nextPoll = PollTimeFromNow();
     const int32_t size = L * L;
 
     VqLComplexCoeffSH raw, rawPrevious, estimate, estimatePrevious;
     for (;;) {
+        PollStop();
         std::printf("Integral level:%ld\n", static_cast<long>(level));
         IntegrateLevel(raw);
         estimate = raw;
@@ -251,6 +275,9 @@ void VqIntegralShSeries::Integrate(VqLComplexCoeffSH& out, VqWaveFunction& w) {
                 A += std::norm(ep[pos]);
                 D += std::norm(e[pos] - ep[pos]);
             }
+            // A change that is not a number is never below the tolerance.
+            if (!std::isfinite(A) || !std::isfinite(D))
+                throw std::logic_error("ERROR: the expansion's estimates are not finite");
             if (A != 0.0L) {
                 lastChange = std::sqrt(D / A);
                 if (lastChange < tolerance) break;
@@ -264,6 +291,18 @@ void VqIntegralShSeries::Integrate(VqLComplexCoeffSH& out, VqWaveFunction& w) {
         ++level;
     }
     out.Copy(estimate);
+}
+
+void VqIntegralShSeries::PollStop() {
+    if (!stopQuery) return;
+    if (stopped.load()) throw VqIntegralShSeriesStopped();
+    int64_t next = nextPoll.load();
+    if (Clock::now().time_since_epoch().count() < next) return;
+    // One thread asks; the others go on until the next time.
+    if (!nextPoll.compare_exchange_strong(next, PollTimeFromNow())) return;
+    if (!stopQuery()) return;
+    stopped = true;
+    throw VqIntegralShSeriesStopped();
 }
 
 void VqIntegralShSeries::ExpandToFreeElectron(VqFreeElectron& electron, VqWaveFunction& w) {

@@ -4,7 +4,10 @@
 // ever finer direction grids with Richardson extrapolation until two estimates agree.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +38,14 @@ public:
     VqLongCoeffSH mIndex;
 };
 
+// Integrate ends with this when its stop query answered true.
+class VqIntegralShSeriesStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "The expansion was stopped"; }
+};
+
+// Integrate throws std::logic_error when a sample of the wave or a measured change is not
+// finite: the estimates could never agree.
 class VqIntegralShSeries {
 public:
     VqIntegralShSeries();
@@ -44,6 +55,10 @@ public:
 
     void SetLCount(int32_t lcount) { L = lcount; }
     void SetEps(long double eps) { tolerance = eps; }
+    // Asked while Integrate runs, from whichever of its threads comes first, once it has run for
+    // a quarter of a second and then every quarter of a second; true ends Integrate with
+    // VqIntegralShSeriesStopped. Short expansions never ask.
+    void SetStopQuery(std::function<bool()> query) { stopQuery = std::move(query); }
     void Integrate(VqLComplexCoeffSH& out, VqWaveFunction& wave);
     // Integrate, then the electron becomes the regular wave of these coefficients
     // (CoeffPlus = CoeffMinus = a / 2, at the origin).
@@ -63,6 +78,7 @@ public:
 private:
     void Prepare(VqWaveFunction& wave);
     void IntegrateLevel(VqLComplexCoeffSH& result);
+    void PollStop();
 
     int32_t level;
     int32_t sampleCount;
@@ -73,4 +89,7 @@ private:
     int32_t L;
     VqWaveFunction* wave;
     std::unique_ptr<VqIntegralShSeriesParam> param;
+    std::function<bool()> stopQuery;
+    std::atomic<int64_t> nextPoll{0};  // steady-clock ticks
+    std::atomic<bool> stopped{false};
 };

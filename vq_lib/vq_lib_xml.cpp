@@ -253,6 +253,21 @@ void RequirePositive(long double value, const std::string& field)
     if (!(value > 0)) throw std::logic_error(field + " must be positive");
 }
 
+void RequireNotNegative(long double value, const std::string& field)
+{
+    RequireFinite(value, field);
+    if (value < 0) throw std::logic_error(field + " must not be negative");
+}
+
+void RequireWithin(long double value, long double low, long double high, const std::string& field,
+                   const std::string& unit)
+{
+    RequireFinite(value, field);
+    if (value < low || value > high)
+        throw std::logic_error(field + " must lie between " + VqFormatC("%Lg", low) + " and " +
+                               VqFormatC("%Lg", high) + (unit.empty() ? "" : " " + unit));
+}
+
 bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
                               long double def)
 {

@@ -127,6 +127,12 @@ std::string GetXmlHeader();
 // name the field: field + " is not a finite number", field + " must be positive".
 void RequireFinite(long double value, const std::string& field);
 void RequirePositive(long double value, const std::string& field);
+// field + " must not be negative".
+void RequireNotNegative(long double value, const std::string& field);
+// The value must be finite and lie in [low, high]; else field + " must lie between " + low +
+// " and " + high, followed by " " + unit when a unit is given (the bounds as "%Lg" writes them).
+void RequireWithin(long double value, long double low, long double high, const std::string& field,
+                   const std::string& unit = "");
 // ExchangeLongDouble; in read mode the value read (or the default) must be finite.
 bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
                               long double def);

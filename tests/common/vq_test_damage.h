@@ -36,6 +36,21 @@ inline std::string ReplaceContent(const std::string& text, const std::string& fi
     return text.substr(0, begin) + content + text.substr(end);
 }
 
+// The text with the first element `field` (after the text `after`) written twice.
+inline std::string DuplicateElement(const std::string& text, const std::string& field,
+                                    const std::string& after = "")
+{
+    const std::string open = "<" + field + ">", close = "</" + field + ">";
+    const size_t from = after.empty() ? 0 : text.find(after);
+    if (from == std::string::npos) throw std::logic_error("test file has no " + after);
+    const size_t start = text.find(open, from);
+    if (start == std::string::npos) throw std::logic_error("test file has no " + field);
+    const size_t end = text.find(close, start);
+    if (end == std::string::npos) throw std::logic_error("test file has no " + close);
+    const size_t stop = end + close.size();
+    return text.substr(0, stop) + text.substr(start, stop - start) + text.substr(stop);
+}
+
 inline void Append(std::vector<DamagedFile>& to, const std::vector<DamagedFile>& more)
 {
     to.insert(to.end(), more.begin(), more.end());

@@ -63,6 +63,11 @@ TEST(DamagedFiles, ClusterListFile)
     std::vector<DamagedFile> cases = vqtest::StructureDamages(good, "x");
     Append(cases, vqtest::NumberDamages(good, "x"));
     Append(cases, vqtest::NumberDamages(good, "z"));
+    Append(cases, vqtest::NumberDamages(good, "valency"));
+    // Finite as long doubles, but no arithmetic of the engine holds them.
+    for (const char* z : {"1e4000", "-1.5e6"})
+        cases.push_back({std::string("z ") + z, ReplaceContent(good, "z", z, "</i>"),
+                         "z must lie between -1e+06 and 1e+06 angstrom"});
     vqtest::ExpectDamagesRefused<VqDocCluster>(
         dir, cases, Clusters(2, 3.0L),
         [](const std::string& f, VqDocCluster& list) {
@@ -80,6 +85,8 @@ TEST(DamagedFiles, XyzFile)
         {"nan", "3\nc\nCu 0 0 0\nCu 0 nan 2.55\nCu 2.55 0 0\n", "y is not a finite number"},
         {"inf", "3\nc\nCu 0 0 0\nCu 0 0 2.55\nCu inf 0 0\n", "x is not a finite number"},
         {"cut inside a line", good.substr(0, good.size() - 6), "File is not XYZ structure"},
+        {"beyond the bound", "3\nc\nCu 0 0 0\nCu 0 0 1e4000\nCu 2.55 0 0\n",
+         "z must lie between -1e+06 and 1e+06 angstrom"},
     };
     auto read = [](const std::string& f, VqDocCluster& list) { LoadClusterListXyz(list, f); };
     vqtest::ExpectDamagesRefused<VqDocCluster>(dir, cases, Clusters(2, 3.0L), read, PrintClusters);
@@ -216,6 +223,12 @@ TEST(DamagedFiles, CoefficientTable)
         if (text) {
             Append(cases, vqtest::NumberDamages(good, "r", "c"));
             Append(cases, vqtest::NumberDamages(good, "i", "c"));
+            // More elements than Size_l declares: a fourth m for l = 1, a fourth l.
+            cases.push_back({"four m for l = 1", vqtest::DuplicateElement(good, "m", "</l>"),
+                             "damaged block"});
+            std::string extraL = good;
+            extraL.insert(extraL.find("</Value>"), "<l><m><r>1</r><i>0</i></m></l>");
+            cases.push_back({"four l for Size_l 3", extraL, "damaged block"});
         }
         // Size_l 1e9 over the few coefficients there are.
         cases.push_back({"Size_l 1e9", ReplaceContent(good, "Size_l", "1000000000"),

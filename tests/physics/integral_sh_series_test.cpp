@@ -1,11 +1,21 @@
 // Adaptive spherical-harmonic expansion: a single regular partial wave j_l(k r) Y(l, m) built
 // from the libstdc++ special functions, a plane wave against its Rayleigh coefficients, the
-// sample grid, the sampling radii and the early end for a wave that is zero everywhere.
+// sample grid, the sampling radii, the early end for a wave that is zero everywhere, the end on
+// values that are not finite and the stop query.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <limits>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "physics/vq_free_electron.h"
@@ -158,4 +168,112 @@ TEST(IntegralShSeries, RepeatedRunsAreBitIdentical) {
     series.Integrate(a, w);
     series.Integrate(b, w);
     for (int i = 0; i < a.GetSize(); ++i) EXPECT_EQ(a.GetData()[i], b.GetData()[i]);
+}
+
+namespace {
+
+// A wave of one value everywhere, with an optional value at the directions below the equator,
+// that works a while at every sample.
+class SlowWave : public VqWaveFunction {
+public:
+    explicit SlowWave(Complex value, Complex below = Complex(1, 0), int work = 0)
+        : value_(value), below_(below), work_(work) {}
+    Complex ValueAtSphericalPoint(long double, long double theta, long double) override {
+        // A stop that never comes would let the levels grow until memory runs out: the test
+        // fails on this instead.
+        if (++calls > 4000000) throw std::runtime_error("the expansion was not stopped");
+        volatile long double sink = 0;
+        for (int i = 0; i < work_; ++i) sink = sink + std::sqrt(static_cast<long double>(i));
+        return theta > kPi / 2 ? below_ : value_;
+    }
+    long double GetWaveNumber() override { return 5e10L; }
+    long double GetKineticEnergy() override { return 100; }
+    std::atomic<long> calls{0};
+
+private:
+    Complex value_, below_;
+    int work_;
+};
+
+// Waits for the expansion; one that has not ended after a minute ends the test program, which
+// would otherwise wait for it while its levels grow.
+template <class T>
+T EndedWithin(std::future<T>& ended) {
+    if (ended.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "the expansion did not end\n");
+        std::_Exit(1);
+    }
+    return ended.get();
+}
+
+}  // namespace
+
+TEST(IntegralShSeries, NonFiniteSamplesAndEstimatesEndTheExpansion) {
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const long double inf = std::numeric_limits<long double>::infinity();
+    struct Case {
+        const char* what;
+        Complex value, below;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NaN below the equator", 1, Complex(nan, 0), "ERROR: the wave is not finite at a sample of the expansion"},
+        {"infinite imaginary part", Complex(0, inf), 1, "ERROR: the wave is not finite at a sample of the expansion"},
+        // Finite samples whose squares are not.
+        {"1e3000 everywhere", 1e3000L, 1e3000L, "ERROR: the expansion's estimates are not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlowWave w(c.value, c.below);
+        VqIntegralShSeries series;
+        series.SetLCount(3);
+        series.SetEps(0);  // no estimate would ever be close enough
+        VqLComplexCoeffSH a;
+        std::string message = "no exception";
+        try {
+            series.Integrate(a, w);
+        } catch (const std::logic_error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_LE(series.GetLevel(), 5);
+    }
+}
+
+TEST(IntegralShSeries, StopQueryEndsALongExpansion) {
+    // Tolerance 0 never ends by itself (the level limit lies far beyond any memory); the stop is
+    // requested from this thread while the expansion runs in another one.
+    SlowWave w(1, 1, 200);
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    VqIntegralShSeries series;
+    series.SetLCount(2);
+    series.SetEps(0);
+    series.SetStopQuery([&] {
+        ++asked;
+        return stop.load();
+    });
+    std::future<std::string> ended = std::async(std::launch::async, [&] {
+        VqLComplexCoeffSH a;
+        try {
+            series.Integrate(a, w);
+        } catch (const VqIntegralShSeriesStopped&) {
+            return std::string("stopped");
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("ended by itself");
+    });
+    for (int i = 0; i < 60000 && w.calls < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stop = true;
+    EXPECT_EQ(EndedWithin(ended), "stopped");
+    EXPECT_GE(asked.load(), 1);
+
+    // A short expansion never asks.
+    asked = 0;
+    PartialWave quick(1, 0, 5e10L);
+    VqLComplexCoeffSH a;
+    series.SetEps(1e-3L);
+    series.Integrate(a, quick);
+    EXPECT_EQ(asked.load(), 0);
 }

@@ -106,6 +106,8 @@ bool VqDocCalcPotential::IsMaxReached() const
 {
     const size_t n = points.size();
     if (n == 0) return false;
+    // A value that is not a number would never show the maximum.
+    if (!std::isfinite(points.back().V)) throw std::logic_error("ERROR: potential is not finite");
     if (points.back().r > 1e-9L) throw std::logic_error("MUFFINTIN POTENTIAL IS TOO LARGE");
     if (n < 2) return false;
     return points[n - 1].V - points[n - 2].V < 0.0L;

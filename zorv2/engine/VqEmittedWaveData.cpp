@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "physics/vq_free_electron.h"
 #include "vq_lib/vq_lib_xml.h"
 
 namespace {
@@ -25,13 +26,19 @@ bool ExchangeFinalState(VqFinalState& wave, VqBarnXml& xml, const std::string& i
     if (!xml.OpenRack(itemName)) return false;
     xml.ExchangeLongDouble("Ek", wave.Ek, 1000.0L);
     // The energy gives the wave number.
-    if (!xml.IsWriteMode()) RequirePositive(wave.Ek, "Ek");
+    if (!xml.IsWriteMode()) RequireKineticEnergy(wave.Ek, "Ek");
     xml.ExchangeLongDouble("Ratio", wave.Ratio, 1.0L);
-    if (xml.IsWriteMode()) wave.coeff.Exchange(xml, "coeff", "t");
-    else ReadCoefficientBlock(xml, "coeff", wave.coeff);
+    if (!xml.IsWriteMode()) RequireRatio(wave.Ratio, "Ratio");
+    if (xml.IsWriteMode()) {
+        wave.coeff.Exchange(xml, "coeff", "t");
+    } else {
+        ReadCoefficientBlock(xml, "coeff", wave.coeff);
+        RequireCoefficients(wave.coeff, "coeff");
+    }
     xml.ExchangeBool("IsPlaneWave", wave.IsPlaneWave, wave.IsPlaneWave);
-    xml.ExchangeLongDouble("PlaneWaveBeta_deg", wave.PlaneWaveBeta_deg, wave.PlaneWaveBeta_deg);
-    xml.ExchangeLongDouble("PlaneWaveGamma_deg", wave.PlaneWaveGamma_deg, wave.PlaneWaveGamma_deg);
+    ExchangeFiniteLongDouble(xml, "PlaneWaveBeta_deg", wave.PlaneWaveBeta_deg, wave.PlaneWaveBeta_deg);
+    ExchangeFiniteLongDouble(xml, "PlaneWaveGamma_deg", wave.PlaneWaveGamma_deg,
+                             wave.PlaneWaveGamma_deg);
     xml.CloseRack(itemName);
     return true;
 }

@@ -66,11 +66,12 @@ void BuildIncoming(const VqScatteringData& entry, VqVectorFreeElectron& chosen,
 
 void ScatterChosen(VqDocScattering& run, VqScatteringData& entry,
                    const VqDocScatteringPhaseShift& phaseShifts, int atom,
-                   VqVectorFreeElectron& chosen, const VqFreeElectron& own)
+                   VqVectorFreeElectron& chosen, const VqFreeElectron& own,
+                   VqNotifyTerminate* cancel)
 {
     VqVectorFreeElectron incoming;
     BuildIncoming(entry, chosen, own, incoming);
-    ScatterAtAtom(run, entry.NextListScatterer, incoming, atom, entry, phaseShifts);
+    ScatterAtAtom(run, entry.NextListScatterer, incoming, atom, entry, phaseShifts, cancel);
 }
 
 // Single scattering: every atom sees the direct wave alone, so the atoms of a pass are computed
@@ -79,8 +80,10 @@ void ScatterChosen(VqDocScattering& run, VqScatteringData& entry,
 class SingleScatteringAhead {
 public:
     SingleScatteringAhead(const VqDocScattering& run, const VqScatteringData& entry,
-                          const VqDocScatteringPhaseShift& phaseShifts, int workers)
-        : entry_(entry), phaseShifts_(phaseShifts), eps_(run.EPS), steps_(entry.AtomName.size())
+                          const VqDocScatteringPhaseShift& phaseShifts, VqNotifyTerminate& cancel,
+                          int workers)
+        : entry_(entry), phaseShifts_(phaseShifts), cancel_(cancel), eps_(run.EPS),
+          steps_(entry.AtomName.size())
     {
         const int atoms = static_cast<int>(steps_.size());
         pool_ = std::make_unique<VqOrderedTasks>(atoms - 1, workers,
@@ -122,7 +125,8 @@ private:
             VqVectorFreeElectron chosen, incoming;
             chosen.waves.push_back(CheckedAt(entry_.ListScatterer.waves, 0));
             BuildIncoming(entry_, chosen, CheckedAt(entry_.ListScatterer.waves, atom), incoming);
-            CalcScatteredWave(step.fields, step.target, incoming, RecordOf(entry_, phaseShifts_, atom));
+            CalcScatteredWave(step.fields, step.target, incoming, RecordOf(entry_, phaseShifts_, atom),
+                              &cancel_);
         } catch (...) {
             step.error = std::current_exception();
         }
@@ -130,6 +134,7 @@ private:
 
     const VqScatteringData& entry_;
     const VqDocScatteringPhaseShift& phaseShifts_;
+    VqNotifyTerminate& cancel_;
     const long double eps_;
     std::vector<Step> steps_;
     std::unique_ptr<VqOrderedTasks> pool_;  // last: its workers stop before the steps go
@@ -162,7 +167,8 @@ long double GetPhaseShiftOuterRadius(const VqScatteringPhaseShift& record)
 }
 
 void PrepareScatterer(VqDocScattering& run, VqFreeElectron& expansion,
-                      VqVectorFreeElectron& incoming, const VqScatteringPhaseShift& record)
+                      VqVectorFreeElectron& incoming, const VqScatteringPhaseShift& record,
+                      VqNotifyTerminate* cancel)
 {
     run.NumberOfIncomingWaves = static_cast<int32_t>(incoming.waves.size());
     std::printf("Current N Emitter=%ld\n", static_cast<long>(run.NumberOfIncomingWaves.load()));
@@ -172,6 +178,7 @@ void PrepareScatterer(VqDocScattering& run, VqFreeElectron& expansion,
     VqIntegralShSeries series;
     series.SetLCount(L);
     series.SetEps(run.EPS);
+    if (cancel) series.SetStopQuery([cancel] { return cancel->IsTerminated(); });
     VqWaveVectorFreeElectron wave;
     wave.SetVectorFreeElectron(&incoming);
     series.ExpandToFreeElectron(expansion, wave);
@@ -210,45 +217,48 @@ void ApplyPhaseShiftToScatterer(VqDocScattering& run, VqFreeElectron& out,
 }
 
 void CalcScatteredWave(VqDocScattering& run, VqFreeElectron& target,
-                       VqVectorFreeElectron& incoming, const VqScatteringPhaseShift& record)
+                       VqVectorFreeElectron& incoming, const VqScatteringPhaseShift& record,
+                       VqNotifyTerminate* cancel)
 {
     VqFreeElectron expansion;
-    PrepareScatterer(run, expansion, incoming, record);
+    PrepareScatterer(run, expansion, incoming, record, cancel);
     SetScatteredCoefficients(run, target, expansion, record);
 }
 
 void ScatterAtAtom(VqDocScattering& run, VqVectorFreeElectron& scattered,
                    VqVectorFreeElectron& incoming, int atom, const VqScatteringData& entry,
-                   const VqDocScatteringPhaseShift& phaseShifts)
+                   const VqDocScatteringPhaseShift& phaseShifts, VqNotifyTerminate* cancel)
 {
     const VqScatteringPhaseShift& record = RecordOf(entry, phaseShifts, atom);
-    CalcScatteredWave(run, CheckedAt(scattered.waves, atom), incoming, record);
+    CalcScatteredWave(run, CheckedAt(scattered.waves, atom), incoming, record, cancel);
 }
 
 void CalcSingleScattering(VqDocScattering& run, VqScatteringData& entry,
-                          const VqDocScatteringPhaseShift& phaseShifts, int pass, int atom)
+                          const VqDocScatteringPhaseShift& phaseShifts, int pass, int atom,
+                          VqNotifyTerminate* cancel)
 {
     if (!BeginStep(entry, pass, atom)) return;
     VqVectorFreeElectron chosen;
     chosen.waves.push_back(CheckedAt(entry.ListScatterer.waves, 0));
-    ScatterChosen(run, entry, phaseShifts, atom, chosen, CheckedAt(entry.ListScatterer.waves, atom));
+    ScatterChosen(run, entry, phaseShifts, atom, chosen, CheckedAt(entry.ListScatterer.waves, atom),
+                  cancel);
 }
 
 void CalcForwardMultipleScattering(VqDocScattering& run, VqScatteringData& entry,
                                    const VqDocScatteringPhaseShift& phaseShifts, int pass,
-                                   int atom)
+                                   int atom, VqNotifyTerminate* cancel)
 {
     if (!BeginStep(entry, pass, atom)) return;
     VqVectorFreeElectron chosen;
     chosen.waves.push_back(CheckedAt(entry.ListScatterer.waves, 0));
     for (int i = 1; i < atom; ++i) chosen.waves.push_back(CheckedAt(entry.NextListScatterer.waves, i));
     ScatterChosen(run, entry, phaseShifts, atom, chosen,
-                  CheckedAt(entry.NextListScatterer.waves, atom));
+                  CheckedAt(entry.NextListScatterer.waves, atom), cancel);
 }
 
 void CalcFastForwardMultipleScattering(VqDocScattering& run, VqScatteringData& entry,
                                        const VqDocScatteringPhaseShift& phaseShifts, int pass,
-                                       int atom)
+                                       int atom, VqNotifyTerminate* cancel)
 {
     std::printf("OneCalculateVer2: start\n");
     if (pass == 0 && atom == 0)
@@ -269,7 +279,7 @@ void CalcFastForwardMultipleScattering(VqDocScattering& run, VqScatteringData& e
     }
     run.CurrentEk = entry.ListScatterer.GetKineticEnergy();
     ScatterChosen(run, entry, phaseShifts, atom, chosen,
-                  CheckedAt(entry.NextListScatterer.waves, atom));
+                  CheckedAt(entry.NextListScatterer.waves, atom), cancel);
 }
 
 VqScatteringData& NewScatteringData(VqDocScattering& result, VqDocCluster& clusters,
@@ -284,16 +294,13 @@ VqScatteringData& NewScatteringData(VqDocScattering& result, VqDocCluster& clust
     return entry;
 }
 
-void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel,
-                                 VqDocCluster& clusters, const VqListFinalState& waves,
-                                 const VqDocScatteringPhaseShift& phaseShifts,
-                                 VqDocScattering& result)
+namespace {
+
+// The loops of the run; false when it was cancelled.
+bool RunEntries(VqDocScattering& run, VqNotifyTerminate& cancel, VqDocCluster& clusters,
+                const VqListFinalState& waves, const VqDocScatteringPhaseShift& phaseShifts,
+                VqDocScattering& result)
 {
-    run.EWCount = static_cast<int32_t>(waves.size());
-    run.StCount = static_cast<int32_t>(clusters.size());
-    run.AtCount = 0;
-    run.MuCount = result.MultiScattering;
-    result.ListScatteringData.clear();
     for (run.StIndex = 0; run.StIndex < run.StCount; ++run.StIndex) {
         // Without emitted waves a structure would give no entry and the run would end as if it
         // had succeeded.
@@ -306,7 +313,8 @@ void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel
                 const int workers = EngineTaskWorkers(run.AtCount - 1);
                 if (run.GetCalculationType() == 0 && run.MuIndex == 0 && workers > 0) {
                     try {
-                        ahead = std::make_unique<SingleScatteringAhead>(run, entry, phaseShifts, workers);
+                        ahead = std::make_unique<SingleScatteringAhead>(run, entry, phaseShifts,
+                                                                        cancel, workers);
                     } catch (...) {
                         ahead.reset();  // no worker could start: every atom in place
                     }
@@ -317,16 +325,20 @@ void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel
                                 static_cast<long>(run.EWIndex + 1), static_cast<long>(run.EWCount),
                                 static_cast<long>(run.MuIndex + 1), static_cast<long>(run.MuCount),
                                 static_cast<long>(run.AtIndex + 1), static_cast<long>(run.AtCount));
-                    if (cancel.IsTerminated()) return;
+                    if (cancel.IsTerminated()) return false;
                     const int pass = run.MuIndex, atom = run.AtIndex;
                     if (ahead && atom > 0) {
                         ahead->Commit(run, entry, atom);
                         continue;
                     }
                     switch (run.GetCalculationType()) {
-                    case 0: CalcSingleScattering(run, entry, phaseShifts, pass, atom); break;
-                    case 1: CalcForwardMultipleScattering(run, entry, phaseShifts, pass, atom); break;
-                    case 2: CalcFastForwardMultipleScattering(run, entry, phaseShifts, pass, atom); break;
+                    case 0: CalcSingleScattering(run, entry, phaseShifts, pass, atom, &cancel); break;
+                    case 1:
+                        CalcForwardMultipleScattering(run, entry, phaseShifts, pass, atom, &cancel);
+                        break;
+                    case 2:
+                        CalcFastForwardMultipleScattering(run, entry, phaseShifts, pass, atom, &cancel);
+                        break;
                     default: break;
                     }
                 }
@@ -337,6 +349,26 @@ void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel
                 entry.ListScatterer = entry.NextListScatterer;
             }
         }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CalculateMultipleScattering(VqDocScattering& run, VqNotifyTerminate& cancel,
+                                 VqDocCluster& clusters, const VqListFinalState& waves,
+                                 const VqDocScatteringPhaseShift& phaseShifts,
+                                 VqDocScattering& result)
+{
+    run.EWCount = static_cast<int32_t>(waves.size());
+    run.StCount = static_cast<int32_t>(clusters.size());
+    run.AtCount = 0;
+    run.MuCount = result.MultiScattering;
+    result.ListScatteringData.clear();
+    try {
+        if (!RunEntries(run, cancel, clusters, waves, phaseShifts, result)) return;
+    } catch (const VqIntegralShSeriesStopped&) {
+        return;  // cancelled inside an expansion
     }
     VqBarnFile file(result.FileName, "w");
     ExchangeScatteringData(result, file);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "physics/vq_free_electron.h"
 #include "vq_lib/vq_lib_xml.h"
 
 namespace {
@@ -49,7 +50,8 @@ void ReadWaveSet(VqScatteringData& entry, VqBarnXml& xml, VqVectorFreeElectron& 
     xml.ExchangeLongDouble("Ek_eV", Ek, 0.0L);
     xml.ExchangeLongDouble("MeanFreePath", lambda, 0.0L);
     // The energy gives the wave number.
-    RequirePositive(Ek, "Ek_eV");
+    RequireKineticEnergy(Ek, "Ek_eV");
+    RequireNotNegative(lambda, "MeanFreePath");
     set.SetKineticEnergy(Ek);
     set.SetMeanFreePath(lambda);
     if (!xml.OpenRack("atom_list")) return;
@@ -57,9 +59,9 @@ void ReadWaveSet(VqScatteringData& entry, VqBarnXml& xml, VqVectorFreeElectron& 
         VqFreeElectron wave;
         wave.SetKineticEnergy(Ek);
         ExchangeVector3(xml, "x", "y", "z", wave.Position, 0.0L);
-        RequireFinite(wave.Position.X(), "x");
-        RequireFinite(wave.Position.Y(), "y");
-        RequireFinite(wave.Position.Z(), "z");
+        RequireCoordinateMetres(wave.Position.X(), "x");
+        RequireCoordinateMetres(wave.Position.Y(), "y");
+        RequireCoordinateMetres(wave.Position.Z(), "z");
         std::string name;
         xml.ExchangeString("a", name, "");
         // The block reader cuts a damaged block to one coefficient and answers false; a missing
@@ -73,6 +75,9 @@ void ReadWaveSet(VqScatteringData& entry, VqBarnXml& xml, VqVectorFreeElectron& 
                 wave.IsPlaneWave = true;
                 LDoubleMatrix k(3);
                 ExchangeVector3(xml, "PlaneWaveX", "PlaneWaveY", "PlaneWaveZ", k, 1.0L);
+                RequireFinite(k.X(), "PlaneWaveX");
+                RequireFinite(k.Y(), "PlaneWaveY");
+                RequireFinite(k.Z(), "PlaneWaveZ");
                 wave.VecK = k;
             }
         }
@@ -104,6 +109,7 @@ bool ExchangeScatteringDataEntry(VqScatteringData& entry, VqBarnXml& xml,
     xml.ExchangeLong("StIndex", entry.StIndex, 0);
     xml.ExchangeLong("EWIndex", entry.EWIndex, 0);
     xml.ExchangeLongDouble("Ratio", entry.Ratio, 0.0L);
+    if (!xml.IsWriteMode()) RequireRatio(entry.Ratio, "Ratio");
     if (xml.IsWriteMode()) {
         std::printf("ListScatterer\n");
         ExchangeWaveSet(entry, xml, "ListScatterer", entry.ListScatterer);
@@ -136,6 +142,8 @@ bool ExchangeScatteringDataBody(VqDocScattering& part, VqBarnXml& xml, const std
     long double eps = part.EPS;
     xml.ExchangeLong("Version", type, 0);
     xml.ExchangeLongDouble("EPS", eps, 1.0L);
+    // The tolerance of the next run's expansions.
+    if (!xml.IsWriteMode()) RequirePositive(eps, "EPS");
     xml.ExchangeLong("MultiScattering", multi, 1);
     xml.ExchangeLong("StIndex", st, 0);
     xml.ExchangeLong("EWIndex", ew, 0);

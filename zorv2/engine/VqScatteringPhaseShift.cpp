@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "physics/vq_free_electron.h"
 #include "vq_lib/vq_lib_xml.h"
 #include "vq_lib/vq_lib_xml_matrix.h"
 #include "zorv2/engine/VqNotifyTerminate.h"
@@ -323,7 +324,7 @@ bool ExchangePhaseShiftRecord(VqScatteringPhaseShift& record, VqBarnXml& xml,
     if (!xml.OpenRack(elementName)) return false;
     xml.ExchangeLongDouble("Ek_eV", record.Ek_eV, record.Ek_eV);
     // The energy gives the wave number.
-    if (!xml.IsWriteMode()) RequirePositive(record.Ek_eV, "Ek_eV");
+    if (!xml.IsWriteMode()) RequireKineticEnergy(record.Ek_eV, "Ek_eV");
     xml.ExchangeString("AtomName", record.AtomName, record.AtomName);
     ExchangeLDoubleMatrix(xml, "PhaseShiftValue", record.PhaseShiftValue, "t");
     if (!xml.IsWriteMode()) {

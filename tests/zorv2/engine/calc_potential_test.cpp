@@ -232,6 +232,13 @@ TEST(CalcPotential, SetupRefusesZeroDirectionAndPointsCheckTheirAtoms)
     calc.Setup(1e-16L, 0.01L, Vector(1, 0, 0), lone, 1);
     EXPECT_EQ(Message([&] { calc.IterateUntilConverged(); }), "MUFFINTIN POTENTIAL IS TOO LARGE");
 
+    // A position that is not a number (no reader lets one in) ends the curve at once.
+    VqAtomCluster broken = cluster;
+    broken[1].position.SetY(nan);
+    calc.Setup(1e-16L, 0.01L, Vector(1, 0, 0), broken, 1);
+    EXPECT_EQ(Message([&] { calc.IterateUntilConverged(); }), "ERROR: potential is not finite");
+    EXPECT_EQ(calc.GetPointCount(), 1);
+
     EXPECT_EQ(Message([&] { calc.Exchange("/nonexistent/x.xml_pot", "r"); }), "Err");
 }
 

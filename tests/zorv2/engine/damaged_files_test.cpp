@@ -79,9 +79,25 @@ TEST(DamagedFiles, EmitterFile)
     std::vector<DamagedFile> cases = vqtest::StructureDamages(good, "Ek");
     Append(cases, vqtest::NumberDamages(good, "Ek"));
     Append(cases, vqtest::NumberDamages(good, "r", "coeff"));
-    cases.push_back({"Ek 0", ReplaceContent(good, "Ek", "0"), "Ek must be positive"});
-    cases.push_back({"Ek negative", ReplaceContent(good, "Ek", "-5"), "Ek must be positive"});
+    Append(cases, vqtest::NumberDamages(good, "Ratio"));
+    Append(cases, vqtest::NumberDamages(good, "PlaneWaveBeta_deg"));
+    Append(cases, vqtest::NumberDamages(good, "PlaneWaveGamma_deg"));
+    const std::string energy = "Ek must lie between 0.001 and 1e+06 eV";
+    for (const char* Ek : {"0", "-5", "0.0009", "1.1e6", "1e4000"})
+        cases.push_back({std::string("Ek ") + Ek, ReplaceContent(good, "Ek", Ek), energy});
+    cases.push_back({"Ratio 1e4000", ReplaceContent(good, "Ratio", "1e4000"),
+                     "Ratio must lie between -1e+10 and 1e+10"});
+    for (const char* part : {"r", "i"})
+        cases.push_back({std::string("coefficient ") + part + " 1e4000",
+                         ReplaceContent(good, part, "-1e4000", "<coeff>"),
+                         "coeff must lie between -1e+10 and 1e+10"});
     cases.push_back(HugeSize(good, "Size_l", "Invalid Tag Name:Value <> m"));
+    // A fourth m in the block of l = 1 (the first m after the block of l = 0), and a fourth l.
+    const std::string damaged = "Coefficient data is damaged: coeff";
+    cases.push_back({"four m for l = 1", vqtest::DuplicateElement(good, "m", "</l>"), damaged});
+    std::string extraL = good;
+    extraL.insert(extraL.find("</Value>"), "<l><m><r>1</r><i>0</i></m></l>");
+    cases.push_back({"four l for Size_l 3", extraL, damaged});
     vqtest::ExpectDamagesRefused<VqListFinalState>(
         dir, cases, Waves(1, 50),
         [](const std::string& f, VqListFinalState& list) {
@@ -153,7 +169,9 @@ TEST(DamagedFiles, PhaseShiftFile)
     });
     std::vector<DamagedFile> cases = vqtest::StructureDamages(good, "Ek_eV");
     Append(cases, vqtest::NumberDamages(good, "Ek_eV"));
-    cases.push_back({"Ek_eV 0", ReplaceContent(good, "Ek_eV", "0"), "Ek_eV must be positive"});
+    for (const char* Ek : {"0", "2e6"})
+        cases.push_back({std::string("Ek_eV ") + Ek, ReplaceContent(good, "Ek_eV", Ek),
+                         "Ek_eV must lie between 0.001 and 1e+06 eV"});
     // The phase shifts' text: "nan" and "inf" among the values.
     const size_t at = good.find("e+01,", good.find("<PhaseShiftValue>"));
     for (const char* bad : {"nan", "inf"}) {
@@ -234,8 +252,25 @@ TEST(DamagedFiles, ScatteringDataFile)
     std::vector<DamagedFile> cases = vqtest::StructureDamages(good, "z");
     Append(cases, vqtest::NumberDamages(good, "Ek_eV", "", next));
     Append(cases, vqtest::NumberDamages(good, "z", "", next));
-    cases.push_back({"Ek_eV negative", ReplaceContent(good, "Ek_eV", "-1", next),
-                     "Ek_eV must be positive"});
+    Append(cases, vqtest::NumberDamages(good, "Ratio"));
+    Append(cases, vqtest::NumberDamages(good, "MeanFreePath", "", next));
+    Append(cases, vqtest::NumberDamages(good, "EPS"));
+    for (const char* Ek : {"-1", "1e4000"})
+        cases.push_back({std::string("Ek_eV ") + Ek, ReplaceContent(good, "Ek_eV", Ek, next),
+                         "Ek_eV must lie between 0.001 and 1e+06 eV"});
+    cases.push_back({"Ratio 1e4000", ReplaceContent(good, "Ratio", "1e4000"),
+                     "Ratio must lie between -1e+10 and 1e+10"});
+    cases.push_back({"MeanFreePath negative", ReplaceContent(good, "MeanFreePath", "-1e-9", next),
+                     "MeanFreePath must not be negative"});
+    cases.push_back({"EPS 0", ReplaceContent(good, "EPS", "0"), "EPS must be positive"});
+    // One metre: far beyond any cluster.
+    cases.push_back({"z 1 m", ReplaceContent(good, "z", "1", next),
+                     "z must lie between -0.0001 and 0.0001 m"});
+    std::string plane = good;
+    const std::string notPlane = "<IsPlaneWave>false</IsPlaneWave>";
+    plane.replace(plane.find(notPlane, plane.find(next)), notPlane.size(),
+                  "<IsPlaneWave>true</IsPlaneWave><PlaneWaveX>nan</PlaneWaveX>");
+    cases.push_back({"plane-wave vector nan", plane, "PlaneWaveX is not a finite number"});
     cases.push_back({"Size_l 1e9", ReplaceContent(good, "Size_l", "1000000000", next),
                      "Coefficient data of the scattering data is damaged"});
     vqtest::ExpectDamagesRefused<std::vector<VqScatteringData>>(dir, cases, Entries(1, 100),

@@ -1,7 +1,8 @@
 // The multiple-scattering calculation: a two-atom case against the single-scattering formula
 // evaluated here with the standard library's Bessel functions, forward focusing by a Cu atom at
 // 500 eV, the order of the entries, the fast forward cylinder, and the failures and cancel that
-// must leave no result file.
+// must leave no result file (a stop inside a long expansion and values that are not finite
+// among them).
 #include "zorv2/engine/VqMultipleScattering.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -416,6 +421,11 @@ TEST(MultipleScatteringTest, FailuresAndCancelWriteNoFile)
         {"record without values", "Please set CurrSize_l_",
          [](ScatteringRun& r) { r.phaseShifts.ListScatteringPhaseShift[1].Exp2iDeltaMinus1 = LComplexMatrix(); }},
         {"cancel", nullptr, [](ScatteringRun&) {}},
+        // Values that no reader lets in, put into the document directly.
+        {"an atom at z = 1e4000 angstrom", "ERROR: the wave is not finite at a sample of the expansion",
+         [](ScatteringRun& r) { r.clusters[0][1].position.SetZ(1e3990L); }},
+        {"a NaN coefficient", "ERROR: the wave is not finite at a sample of the expansion",
+         [](ScatteringRun& r) { r.waves[0].coeff.At(0, 0) = std::nanl(""); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -439,6 +449,52 @@ TEST(MultipleScatteringTest, FailuresAndCancelWriteNoFile)
             ASSERT_EQ(run.part.ListScatteringData.size(), 1u);
             EXPECT_EQ(run.part.AtIndex, 2);
         }
+        EXPECT_EQ(EngineTestDir::Read(previous), GetXmlHeader() + "<previous/>");
+    }
+}
+
+// Answers what another thread sets; counts the questions.
+class StopFlag : public VqNotifyTerminate {
+public:
+    bool IsTerminated() override
+    {
+        ++asked;
+        return stop.load();
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+};
+
+TEST(MultipleScatteringTest, StopDuringAnExpansionEndsTheRun)
+{
+    // Tolerance 0: no expansion ends by itself, so only a stop asked inside it ends the run.
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        ScatteringRun run(type);
+        run.part.EPS = 0;
+        run.clusters = {VqAtomCluster{Atom("E", 0, 0, 0), Atom("S", 0, 0, 2), Atom("S", 0, 2, 0)}};
+        run.waves = {SWave(1000)};
+        run.phaseShifts.ListScatteringPhaseShift = {Record("E", 1000, {10}), Record("S", 1000, {20})};
+        const std::string previous = run.dir.Write("result.xml_sf", "<previous/>");
+        StopFlag cancel;
+        std::future<std::string> ended = std::async(std::launch::async, [&] {
+            try {
+                run.Calculate(cancel);
+            } catch (const std::exception& e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        });
+        // The emitter and the first scatterer have been asked for: its expansion runs.
+        for (int i = 0; i < 60000 && cancel.asked < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel.stop = true;
+        if (ended.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            std::fprintf(stderr, "the run did not end\n");
+            std::_Exit(1);  // it would be waited for while its levels grow
+        }
+        EXPECT_EQ(ended.get(), "");
         EXPECT_EQ(EngineTestDir::Read(previous), GetXmlHeader() + "<previous/>");
     }
 }
