@@ -253,6 +253,12 @@ void RequirePositive(long double value, const std::string& field)
     if (!(value > 0)) throw std::logic_error(field + " must be positive");
 }
 
+void RequireFloat(long double value, const std::string& field)
+{
+    RequireFinite(value, field);
+    if (!std::isfinite(static_cast<float>(value))) throw std::logic_error(field + " does not fit a float");
+}
+
 bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
                               long double def)
 {

@@ -127,6 +127,9 @@ std::string GetXmlHeader();
 // name the field: field + " is not a finite number", field + " must be positive".
 void RequireFinite(long double value, const std::string& field);
 void RequirePositive(long double value, const std::string& field);
+// A value that is kept as a float: finite, and finite still in single precision (field + " does
+// not fit a float").
+void RequireFloat(long double value, const std::string& field);
 // ExchangeLongDouble; in read mode the value read (or the default) must be finite.
 bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
                               long double def);
