@@ -7,6 +7,7 @@
 #include "host/host_model.h"
 #include "host/host_proxy.h"
 #include "platform/vcl/vcl.h"
+#include "tests/common/vq_test_errors.h"
 #include "tests/common/vq_test_files.h"
 #include "tests/files/tagport/tiff_test_util.h"
 
@@ -230,12 +231,7 @@ TEST_F(Tagport, RescaleSpansTheFinitePixels)
 
     Window({inf, -inf, nan}, "/d/none.raw");
     answers().Modal(Accept(1)).File(dir.File("none.tif"));
-    try {
-        Run(0);
-        FAIL() << "no error";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "LibTiffInterface::Bad parameter. image has no finite value");
-    }
+    EXPECT_EQ(vqtest::LogicErrorText([&] { Run(0); }), "LibTiffInterface::Bad parameter. image has no finite value");
     EXPECT_EQ(dir.Listing(), "inf.tif;");
 }
 
