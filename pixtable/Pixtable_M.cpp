@@ -369,6 +369,8 @@ void TFMPixtable::LoadDefaultParameters()
         if (!LoadParameters(*Model, file)) refusal = "it is not a parameter file";
     } catch (const std::exception& e) {
         refusal = e.what();
+    } catch (...) {
+        refusal = "it cannot be read";
     }
     if (!refusal.empty())
         MessageDlg("The parameter file " + file + " is refused: " + refusal + ". The default parameters are used.",
