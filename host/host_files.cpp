@@ -53,7 +53,8 @@ std::vector<HostSeriesEntry> LoadSeriesIndexFile(const std::string& path)
         ExchangeList(xml, "frame", list, [](VqBarnXml& x, HostSeriesEntry& e) {
             x.ExchangeString("file", e.file, e.file);
             long double v = e.value;
-            ExchangeFiniteLongDouble(x, "value", v, v);
+            x.ExchangeLongDouble("value", v, v);
+            RequireFloat(v, "value");
             e.value = static_cast<float>(v);
         });
         xml.CloseRack(kSeriesRoot);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "physics/Docspheremap.h"
 #include "pixtable/Printoutimage.h"
@@ -14,6 +16,79 @@
 namespace {
 
 const char* const kParameterRoot = "pix_table";
+
+// The range of a setting read from a parameter file. Lengths are bounded so that the largest
+// figure of a square image, 300 x 300 mm, takes about 400 MB at 900 dpi.
+struct SettingRange {
+    long double lo;
+    bool aboveLo;  // lo itself is refused
+    long double hi;
+    bool belowHi;  // hi itself is refused
+    const char* unit;
+};
+
+constexpr SettingRange kImageWidth{0, true, 200, false, "mm"};
+constexpr SettingRange kMargin{0, false, 50, false, "mm"};
+constexpr SettingRange kLength{-50, false, 50, false, "mm"};
+constexpr SettingRange kPenWidth{0, false, 10, false, "mm"};
+constexpr SettingRange kFontSize{0, true, 200, false, "pt"};
+constexpr SettingRange kConeAngle{0, true, 180, true, "degrees"};
+// The sphere-mode drawing refuses minor steps below 1 degree.
+constexpr SettingRange kMinorStep{1, false, 360, false, "degrees"};
+constexpr SettingRange kMajorStep{0, true, 360, false, "degrees"};
+
+void RequireRange(long double value, const std::string& name, const SettingRange& r)
+{
+    RequireFinite(value, name);
+    const bool low = r.aboveLo ? !(value > r.lo) : !(value >= r.lo);
+    const bool high = r.belowHi ? !(value < r.hi) : !(value <= r.hi);
+    if (low || high)
+        throw std::logic_error(name + " must be " + (r.aboveLo ? "above " : "at least ") + VqFormatC("%.8Lg", r.lo) +
+                               (r.belowHi ? " and below " : " and at most ") + VqFormatC("%.8Lg", r.hi) + " " +
+                               r.unit);
+}
+
+// Every number of the settings finite, and the sizes within the ranges above; the axis range and
+// the derived sizes, which the next run and render replace, need only be finite.
+void CheckParameters(const VqMatrixNumeral& m)
+{
+    if (m.MapType < 0 || m.MapType > 3) throw std::logic_error("MapType must be 0, 1, 2 or 3");
+    const std::pair<const char*, long double> finite[] = {
+        {"Width_mm", m.Width_mm}, {"Height_mm", m.Height_mm}, {"ImageHeight_mm", m.ImageHeight_mm},
+        {"XMin", m.XMin},         {"XMax", m.XMax},           {"YMin", m.YMin},
+        {"YMax", m.YMax},
+    };
+    for (const auto& [name, value] : finite) RequireFinite(value, name);
+    const std::tuple<const char*, long double, const SettingRange&> ranged[] = {
+        {"ImageWidth_mm", m.ImageWidth_mm, kImageWidth},
+        {"BottomMargin_mm", m.BottomMargin_mm, kMargin},
+        {"LeftMargin_mm", m.LeftMargin_mm, kMargin},
+        {"TopMargin_mm", m.TopMargin_mm, kMargin},
+        {"RightMargin_mm_", m.RightMargin_mm_, kMargin},
+        {"MainTickLength", m.MainTickLength, kLength},
+        {"SubTickLength", m.SubTickLength, kLength},
+        {"XNumeralDistance", m.XNumeralDistance, kLength},
+        {"YNumeralDistance", m.YNumeralDistance, kLength},
+        {"XTitleDistance_mm", m.XTitleDistance_mm, kLength},
+        {"YTitleDistance_mm", m.YTitleDistance_mm, kLength},
+        {"PenWidth_mm", m.PenWidth_mm, kPenWidth},
+        {"NumeralFont Size_pt", m.NumeralFont.Size_pt, kFontSize},
+        {"AxisTitleFont Size_pt", m.AxisTitleFont.Size_pt, kFontSize},
+        {"SmMaxAngle_deg", m.SmMaxAngle_deg, kConeAngle},
+        {"SmTickMinorStep", m.SmTickMinorStep, kMinorStep},
+        {"SmTickMajorStep", m.SmTickMajorStep, kMajorStep},
+        {"GridPenWidth_", m.GridPenWidth_, kPenWidth},
+    };
+    for (const auto& [name, value, range] : ranged) RequireRange(value, name, range);
+    for (size_t k = 0; k < m.Marks.size(); ++k) {
+        const VqMNMark& mark = m.Marks[k];
+        const std::string of = " of mark " + std::to_string(k);
+        for (const auto& [name, value] : {std::pair<const char*, long double>{"X_", mark.X_}, {"Y_", mark.Y_},
+                                          {"R1_", mark.R1_}, {"R2_", mark.R2_}, {"Angle_deg_", mark.Angle_deg_}})
+            RequireFinite(value, name + of);
+        RequireRange(mark.PenWidth_mm_, "PenWidth_mm_" + of, kPenWidth);
+    }
+}
 
 }  // namespace
 
@@ -76,8 +151,15 @@ bool VqMatrixNumeral::ExchangeParameters(VqBarnXml& xml, const std::string& root
 
 bool LoadParameters(VqMatrixNumeral& model, const std::string& fileName)
 {
-    VqBarnFile file(fileName, "r");
-    return model.ExchangeParameters(file, kParameterRoot);
+    // Read into a copy and checked there, so that a refused file leaves every setting as it was.
+    VqMatrixNumeral loaded = model;
+    {
+        VqBarnFile file(fileName, "r");
+        if (!loaded.ExchangeParameters(file, kParameterRoot)) return false;
+    }
+    CheckParameters(loaded);
+    model = std::move(loaded);
+    return true;
 }
 
 bool SaveParameters(VqMatrixNumeral& model, const std::string& fileName)

@@ -108,6 +108,9 @@ private:
     void ForEachVisibleAtom(F&& draw) const;
 };
 
+// False, with nothing changed, for a file of another root. A file whose numbers do not parse, are
+// not finite or lie outside their ranges (the message names the key and its bounds) throws
+// std::logic_error and changes nothing either.
 bool LoadParameters(VqMatrixNumeral& model, const std::string& fileName);
 bool SaveParameters(VqMatrixNumeral& model, const std::string& fileName);
 // Image width and margins for the current display mode and numeral type.

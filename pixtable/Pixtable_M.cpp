@@ -34,7 +34,14 @@ void LoadClusterFile(VqMatrixNumeral& model, const std::string& fileName)
     bool isCluster = false;
     {
         VqBarnFile file(fileName, "r");
-        isCluster = ExchangeClusterList(model.Clusters, file);
+        try {
+            isCluster = ExchangeClusterList(model.Clusters, file);
+        } catch (const std::logic_error& e) {
+            // The clusters read so far stay; the lists follow them.
+            model.RebuildStructureList();
+            model.RebuildAtomAttributes();
+            throw VqClusterReadError(e.what());
+        }
     }
     if (!isCluster) throw std::logic_error("This is not ZORV cluster file");
     model.RebuildStructureList();
@@ -348,11 +355,26 @@ TFMPixtable::TFMPixtable(TComponent* AOwner) : TForm(AOwner)
     Surface = new VqPrintoutImage;
     Model = new VqMatrixNumeral;
     PageControl1->SetActivePageIndex(1);
-    try {
-        LoadParameters(*Model, DefaultParameterFile());
-    } catch (...) {
-    }
+    LoadDefaultParameters();
     DoCreate();
+}
+
+void TFMPixtable::LoadDefaultParameters()
+{
+    // No file yet: the first run writes it.
+    const std::string file = DefaultParameterFile();
+    if (!FileExists(file)) return;
+    std::string refusal;
+    try {
+        if (!LoadParameters(*Model, file)) refusal = "it is not a parameter file";
+    } catch (const std::exception& e) {
+        refusal = e.what();
+    } catch (...) {
+        refusal = "it cannot be read";
+    }
+    if (!refusal.empty())
+        MessageDlg("The parameter file " + file + " is refused: " + refusal + ". The default parameters are used.",
+                   mtWarning, mbOK);
 }
 
 TFMPixtable::~TFMPixtable()
@@ -597,6 +619,10 @@ void TFMPixtable::Button4Click(TObject*)
         LoadClusterFile(*Model, OpenDialog2->FileName());
         ShowClusterLists(OpenDialog2->FileName());
         BitBtn1Click(BitBtn1);
+    } catch (const VqClusterReadError& e) {
+        // The dialog lists the clusters that were kept.
+        ShowClusterLists(OpenDialog2->FileName());
+        ShowExceptionMessage(e);
     } catch (const std::logic_error& e) {
         ShowExceptionMessage(e);
     }

@@ -2,6 +2,8 @@
 // commands that export it. One dialog lives from the first run until the plug-in is released.
 #pragma once
 
+#include <stdexcept>
+
 #include <memory>
 #include <string>
 
@@ -24,6 +26,9 @@ public:
     void ReadParameters();
     void ReadStructureVisibility();
     void ShowClusterLists(const std::string& fileName);
+    // The default parameter file into the model, when there is one; a refused file is reported
+    // and the model keeps its defaults.
+    void LoadDefaultParameters();
     void FillStructureList();
     void FillAtomList();
 
@@ -182,5 +187,13 @@ VqPrintoutImage* GetPrintoutImage();
 std::string DefaultParameterFile();
 // The window title without the extension of its file-name part.
 std::string ProposedExportName(const std::string& title);
-// The cluster list of the file; "This is not ZORV cluster file" when it holds none.
+// A failure while the clusters were read. The clusters read so far stay (a cluster that fails its
+// checks is kept), and the structure list and the atom attributes have been rebuilt from them.
+class VqClusterReadError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The cluster list of the file; "This is not ZORV cluster file" when it holds none, and nothing
+// changes. Other failures of the reading throw VqClusterReadError.
 void LoadClusterFile(VqMatrixNumeral& model, const std::string& fileName);

@@ -1,6 +1,10 @@
 #include "vczorv2/VczOptions.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <map>
 
 #include "platform/vcl/SysUtils.h"
@@ -35,8 +39,34 @@ double Number(const std::map<std::string, std::string>& given, const std::string
 {
     const std::string& text = given.at(option);
     double value = 0;
-    if (!TryStrToFloat(text, value)) Fail("the value of " + option + " is not a number: '" + text + "'");
+    if (!TryStrToFloat(text, value) || !std::isfinite(value))
+        Fail("the value of " + option + " is not a number: '" + text + "'");
     return value;
+}
+
+// A length, the resolution: above 0.
+double Positive(const std::map<std::string, std::string>& given, const std::string& option)
+{
+    const double value = Number(given, option);
+    if (!(value > 0)) Fail("the value of " + option + " must be positive: '" + given.at(option) + "'");
+    return value;
+}
+
+// A result file: a name whose folder exists and can be written to, and that names no folder and
+// no file that cannot be overwritten. Checked before the calculation, which may take long.
+std::string OutputFile(const std::map<std::string, std::string>& given, const std::string& option)
+{
+    namespace fs = std::filesystem;
+    const std::string& name = given.at(option);
+    if (name.empty()) Fail("the value of " + option + " is an empty file name");
+    const fs::path path(name);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) Fail("the value of " + option + " names a folder: '" + name + "'");
+    if (!fs::is_directory(folder, ec) || access(folder.c_str(), W_OK | X_OK) != 0 ||
+        (fs::exists(path, ec) && access(path.c_str(), W_OK) != 0))
+        Fail("the file of " + option + " cannot be written: '" + name + "'");
+    return name;
 }
 
 void RequireAll(const std::map<std::string, std::string>& given, std::initializer_list<const char*> names)
@@ -93,7 +123,7 @@ VczOptions ParseVczOptions(const std::vector<std::string>& args)
         o.clusterFile = given["-C"];
         o.emitterFile = given["-F"];
         o.phaseShiftFile = given["-P"];
-        o.scatteringFile = given["-W"];
+        o.scatteringFile = OutputFile(given, "-W");
         o.methodWord = given["-MS"];
         static const char* const words[] = {"SINGLE", "SLOWMULTI", "MULTI"};
         const auto found = std::find(std::begin(words), std::end(words), o.methodWord);
@@ -106,24 +136,26 @@ VczOptions ParseVczOptions(const std::vector<std::string>& args)
     RequireAll(given, {"-W", "-I", "-I0", "-M", "-R", "-T"});
     o.mode = VczOptions::Mode::Hologram;
     o.scatteringFile = given["-W"];
-    o.patternFile = given["-I"];
-    o.i0File = given["-I0"];
+    o.patternFile = OutputFile(given, "-I");
+    o.i0File = OutputFile(given, "-I0");
     const std::string& projection = given["-M"];
     if (projection != "AE" && projection != "EC") Fail("the value of -M must be AE or EC: '" + projection + "'");
     o.cylindrical = projection == "EC";
-    o.degreesPerPixel = Number(given, "-R");
+    o.degreesPerPixel = Positive(given, "-R");
     o.temperature = Number(given, "-T");
+    if (!(o.temperature >= 0))
+        Fail("the value of -T must not be negative: '" + given["-T"] + "'");
     const int paths = static_cast<int>(given.count("-MFPE") + given.count("-MFPS") + given.count("-MFPES"));
     if (paths > 1) Fail("only one of -MFPE, -MFPS and -MFPES may be given");
     for (const char* name : {"-MFPE", "-MFPS", "-MFPES"}) {
         if (!given.count(name)) continue;
-        o.meanFreePath = Number(given, name);
+        o.meanFreePath = Positive(given, name);
         o.meanFreePathDistance = std::string(name) != "-MFPS";
         o.meanFreePathSurface = std::string(name) != "-MFPE";
     }
     if (given.count("-L")) {
         o.sizeLimit = true;
-        o.clusterSizeLimit = Number(given, "-L");
+        o.clusterSizeLimit = Positive(given, "-L");
     }
     return o;
 }

@@ -41,8 +41,10 @@ struct VczOptions {
 };
 
 // Throws VczCommandLineError naming what is wrong: a missing, repeated or unknown option, an
-// option without its value, a word where an option belongs, a value that is not a number or not
-// one of the words of its option, options of both modes.
+// option without its value, a word where an option belongs, a value that is not a finite number
+// or not one of the words of its option, a length or resolution that is not positive, a negative
+// temperature, a result file (-W of a scattering run, -I, -I0) that is empty or cannot be
+// written, options of both modes. Nothing is computed before these checks.
 VczOptions ParseVczOptions(const std::vector<std::string>& args);
 
 // The usage text printed with a command-line error.

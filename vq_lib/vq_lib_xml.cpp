@@ -268,6 +268,12 @@ void RequireWithin(long double value, long double low, long double high, const s
                                VqFormatC("%Lg", high) + (unit.empty() ? "" : " " + unit));
 }
 
+void RequireFloat(long double value, const std::string& field)
+{
+    RequireFinite(value, field);
+    if (!std::isfinite(static_cast<float>(value))) throw std::logic_error(field + " does not fit a float");
+}
+
 bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
                               long double def)
 {

@@ -133,6 +133,9 @@ void RequireNotNegative(long double value, const std::string& field);
 // " and " + high, followed by " " + unit when a unit is given (the bounds as "%Lg" writes them).
 void RequireWithin(long double value, long double low, long double high, const std::string& field,
                    const std::string& unit = "");
+// A value that is kept as a float: finite, and finite still in single precision (field + " does
+// not fit a float").
+void RequireFloat(long double value, const std::string& field);
 // ExchangeLongDouble; in read mode the value read (or the default) must be finite.
 bool ExchangeFiniteLongDouble(VqBarnXml& xml, const std::string& name, long double& value,
                               long double def);

@@ -2,6 +2,7 @@
 
 #include "vq_lib/vq_lib_read_memory.h"
 #include "vq_lib/vq_lib_string.h"
+#include "vq_lib/vq_lib_xml.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +45,17 @@ std::vector<std::string> ReadLines(const std::string& fileName)
 bool Contains(const std::string& line, const char* label)
 {
     return line.find(label) != std::string::npos;
+}
+
+// The two values of a scale line, which become the window's axis numbers.
+void ReadScale(const std::string& line, const char* label, double& first, double& last)
+{
+    double a = 0, b = 0;
+    filesestext::ParseScaleLine(line, a, b);
+    RequireFinite(a, label);
+    RequireFinite(b, label);
+    first = a;
+    last = b;
 }
 
 } // namespace
@@ -145,9 +157,9 @@ void VqFileSesText::Load(const std::string& fileName)
             if (Contains(raw, "Dimension 2 size"))
                 Dim2Size = filesestext::ParseSizeLine(raw);
             if (Contains(raw, "Dimension 1 scale"))
-                filesestext::ParseScaleLine(raw, Dim1First, Dim1Last);
+                ReadScale(raw, "Dimension 1 scale", Dim1First, Dim1Last);
             if (Contains(raw, "Dimension 2 scale"))
-                filesestext::ParseScaleLine(raw, Dim2First, Dim2Last);
+                ReadScale(raw, "Dimension 2 scale", Dim2First, Dim2Last);
             if (Contains(raw, "[Data 1]")) {
                 // Negative sizes fail here with the matrix's messages, as the sizing would.
                 if (Dim1Size < 0 || Dim2Size < 0)
@@ -166,9 +178,11 @@ void VqFileSesText::Load(const std::string& fileName)
         if (static_cast<int64_t>(row) > static_cast<int64_t>(Dim1Size) - 1)
             throw std::logic_error(kDimension1);
         GuardReadMemory([&] {
-            for (int32_t j = 0; j < Dim2Size; ++j)
-                values.push_back(static_cast<float>(
-                    filesestext::StringToDouble(fields[static_cast<size_t>(j) + 1])));
+            for (int32_t j = 0; j < Dim2Size; ++j) {
+                const double v = filesestext::StringToDouble(fields[static_cast<size_t>(j) + 1]);
+                RequireFloat(v, "Data value");
+                values.push_back(static_cast<float>(v));
+            }
         });
         ++row;
     }

@@ -96,6 +96,15 @@ inline std::vector<DamagedFile> NumberDamages(const std::string& good, const std
             {field + " inf", ReplaceContent(good, field, "-inf", after), message}};
 }
 
+// Values beyond the float range in the number field `field` of a value kept as a float.
+inline std::vector<DamagedFile> FloatDamages(const std::string& good, const std::string& field,
+                                             const std::string& after = "")
+{
+    const std::string message = field + " does not fit a float";
+    return {{field + " 1e39", ReplaceContent(good, field, "1e39", after), message},
+            {field + " -3.5e38", ReplaceContent(good, field, "-3.5e38", after), message}};
+}
+
 // Watches the memory that readers announce while it lives; with a limit, a larger request is
 // refused as an exhausted allocator would refuse it.
 class ReadMemoryWatch {

@@ -146,8 +146,9 @@ TEST(HostFilesTest, DamagedSeriesIndexFilesAreRefused)
     SaveSeriesIndexFile(path, {{"a.xml", 100}, {"b.xml", 101}, {"c.xml", 102}});
     const std::string good = vqtest::ReadBytes(path);
     std::vector<vqtest::DamagedFile> cases = vqtest::StructureDamages(good, "value");
-    const std::vector<vqtest::DamagedFile> numbers = vqtest::NumberDamages(good, "value");
-    cases.insert(cases.end(), numbers.begin(), numbers.end());
+    vqtest::Append(cases, vqtest::NumberDamages(good, "value"));
+    // A frame value is kept as a float.
+    vqtest::Append(cases, vqtest::FloatDamages(good, "value", "b.xml"));
     vqtest::ScratchDir dir;
     vqtest::ExpectDamagesRefused<std::vector<HostSeriesEntry>>(
         dir, cases, {{"old.xml", 1}},
@@ -157,6 +158,11 @@ TEST(HostFilesTest, DamagedSeriesIndexFilesAreRefused)
             for (const HostSeriesEntry& e : list) s += e.file + "=" + std::to_string(e.value) + ";";
             return s;
         });
+    // The largest float still reads.
+    const std::vector<HostSeriesEntry> largest =
+        LoadSeriesIndexFile(dir.Write("largest.xml", vqtest::ReplaceContent(good, "value", "-3.4028234e38")));
+    ASSERT_EQ(largest.size(), 3u);
+    EXPECT_EQ(largest[0].value, -3.4028234e38f);
 }
 
 }  // namespace

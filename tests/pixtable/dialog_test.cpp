@@ -11,6 +11,7 @@
 #include "pixtable/Matrixnumeral.h"
 #include "pixtable/Pixtable_M.h"
 #include "pixtable/Printoutimage.h"
+#include "tests/common/vq_test_damage.h"
 #include "tests/pixtable/pixtable_test_support.h"
 #include "vq_lib/vq_lib_matrix.h"
 
@@ -489,6 +490,105 @@ TEST_F(Dialog, ClusterFileFillsTheListsAndSitesAreEdited)
     EXPECT_EQ(double(first.PenWidth_mm), 1.5);
     EXPECT_NEAR(double(first.Radius_m), 2e-10, 1e-22);
     EXPECT_FALSE(first.Visible);
+}
+
+VqAtomPosition Site(const std::string& name, long double z_angstrom)
+{
+    VqAtomPosition a;
+    LDoubleMatrix p(3);
+    p.X() = 0;
+    p.Y() = 0;
+    p.Z() = z_angstrom;
+    a.SetPositionAngstrom(p);
+    a.name = name;
+    a.atom = "Cu";
+    return a;
+}
+
+std::vector<std::string> Lines(const TStrings* items)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < items->Count(); ++i) out.push_back(items->Strings(i));
+    return out;
+}
+
+// A file whose last cluster fails the distance check: the clusters read are kept, and the
+// structure list, the atom attributes and the dialog's lists are rebuilt from them.
+TEST_F(Dialog, ClusterFileFailingTheDistanceCheckListsTheClustersKept)
+{
+    Run();
+    form->CheckBox3->SetChecked(false);
+    const auto write = [&](const std::string& name, VqDocCluster clusters) {
+        VqBarnFile file(program.dir.File(name), "w");
+        ExchangeClusterList(clusters, file);
+        return program.dir.File(name);
+    };
+    vcl::testing::answers().File(write("two.xml_cl", {{Site("A", 0), Site("B", 2)}, {Site("A", 0), Site("B", 2)}}));
+    form->Button4Click(form->Button4);
+    ASSERT_EQ(M().StructureNames, (std::vector<std::string>{"Cluster 0", "Cluster 1"}));
+    M().AtomAttributes.begin()->second.Visible = false;
+
+    vcl::testing::Reset();
+    host.calls.clear();
+    const std::string close = write("close.xml_cl", {{Site("C", 0), Site("D", 2.5L)}, {Site("E", 0)},
+                                                     {Site("F", 0), Site("G", 0.4L)}});
+    vcl::testing::answers().File(close);
+    form->Button4Click(form->Button4);
+    EXPECT_EQ(pixtest::Messages(), std::vector<std::string>{"Atomic distance should be larger thatn 0.5A 0.vs.1"});
+    ASSERT_EQ(M().Clusters.size(), 3u);
+    const std::vector<std::string> names = {"Cluster 0", "Cluster 1", "Cluster 2"};
+    EXPECT_EQ(M().StructureNames, names);
+    EXPECT_EQ(M().StructureVisible, (std::vector<bool>{true, true, true}));
+    const std::vector<std::string> keys = {"Cluster 0:C", "Cluster 0:D", "Cluster 1:E", "Cluster 2:F", "Cluster 2:G"};
+    std::vector<std::string> modelKeys;
+    for (const auto& [key, attribute] : M().AtomAttributes) {
+        modelKeys.push_back(key);
+        EXPECT_TRUE(attribute.Visible) << key;
+        EXPECT_EQ(attribute.PenWidth_mm, 0.5L) << key;
+    }
+    EXPECT_EQ(modelKeys, keys);
+    EXPECT_EQ(Lines(form->CheckListBox1->Items()), names);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(form->CheckListBox1->Checked(i)) << i;
+    EXPECT_EQ(Lines(form->ListBox1->Items()), keys);
+    EXPECT_EQ(form->Label15->Caption(), "close.xml_cl");
+    // No REFRESH after a failed load.
+    EXPECT_TRUE(host.AttributeCalls().empty());
+}
+
+// A refused default parameter file is reported at start-up, and the dialog goes on with the
+// defaults; a good one loads without a word.
+TEST_F(Dialog, RefusedDefaultParameterFileIsReportedAtStartUp)
+{
+    VqMatrixNumeral saved;
+    saved.ImageWidth_mm = 55;
+    saved.XName = "saved";
+    ASSERT_TRUE(SaveParameters(saved, program.ParameterFile()));
+    const std::string good = vqtest::ReadBytes(program.ParameterFile());
+    const std::string prefix = "The parameter file " + program.ParameterFile() + " is refused: ";
+    const std::string suffix = ". The default parameters are used.";
+    const struct {
+        std::string what, text, message;
+    } cases[] = {
+        {"good", good, ""},
+        {"nan width", vqtest::ReplaceContent(good, "ImageWidth_mm", "nan"), "ImageWidth_mm is not a finite number"},
+        {"700 mm", vqtest::ReplaceContent(good, "ImageWidth_mm", "700"), "ImageWidth_mm must be above 0 and at most 200 mm"},
+        {"late bad number", vqtest::ReplaceContent(good, "GridPenWidth_", "thin"), "This is not double"},
+        {"other root", "<?xml version=\"1.0\"?>\r\n<other><Mode>1</Mode></other>\r\n", "it is not a parameter file"},
+        {"broken", good.substr(0, good.size() / 2), "Illigal Tag Structure"},
+    };
+    for (const auto& c : cases) {
+        delete form;
+        form = nullptr;
+        vqtest::WriteBytes(program.ParameterFile(), c.text);
+        vcl::testing::Reset();
+        form = new TFMPixtable(Application);
+        const bool refused = !c.message.empty();
+        EXPECT_EQ(pixtest::Messages(), refused ? std::vector<std::string>{prefix + c.message + suffix}
+                                               : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(M().ImageWidth_mm, refused ? 70 : 55) << c.what;
+        EXPECT_EQ(M().XName, refused ? "" : "saved") << c.what;
+    }
 }
 
 TEST_F(Dialog, SetDefaultParameter)

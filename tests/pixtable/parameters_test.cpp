@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/common/vq_test_damage.h"
 #include "tests/common/vq_test_errors.h"
 #include "tests/common/vq_test_files.h"
 
@@ -25,6 +26,18 @@ VqMNMark Mark(const std::string& style, long double x, int32_t colour)
     m.PenColor_ = colour;
     return m;
 }
+
+// The extended settings of the parameter file.
+long double VqMatrixNumeral::* const kExtendedSettings[] = {
+    &VqMatrixNumeral::Width_mm,         &VqMatrixNumeral::Height_mm,        &VqMatrixNumeral::ImageWidth_mm,
+    &VqMatrixNumeral::ImageHeight_mm,   &VqMatrixNumeral::BottomMargin_mm,  &VqMatrixNumeral::LeftMargin_mm,
+    &VqMatrixNumeral::TopMargin_mm,     &VqMatrixNumeral::RightMargin_mm_,  &VqMatrixNumeral::XMin,
+    &VqMatrixNumeral::XMax,             &VqMatrixNumeral::YMin,             &VqMatrixNumeral::YMax,
+    &VqMatrixNumeral::MainTickLength,   &VqMatrixNumeral::SubTickLength,    &VqMatrixNumeral::XNumeralDistance,
+    &VqMatrixNumeral::YNumeralDistance, &VqMatrixNumeral::XTitleDistance_mm, &VqMatrixNumeral::YTitleDistance_mm,
+    &VqMatrixNumeral::PenWidth_mm,      &VqMatrixNumeral::SmMaxAngle_deg,   &VqMatrixNumeral::SmTickMinorStep,
+    &VqMatrixNumeral::SmTickMajorStep,  &VqMatrixNumeral::GridPenWidth_,
+};
 
 void ExpectSameFont(const VqFontSet& a, const VqFontSet& b)
 {
@@ -127,18 +140,7 @@ TEST(FigureParameters, SaveAndLoadReproduceEverySetting)
     EXPECT_EQ(b.Mode, 1);
     EXPECT_EQ(b.MapType, 2);
     EXPECT_EQ(b.NumeralType_, 1);
-    for (auto member : {&VqMatrixNumeral::Width_mm, &VqMatrixNumeral::Height_mm,
-                        &VqMatrixNumeral::ImageWidth_mm, &VqMatrixNumeral::ImageHeight_mm,
-                        &VqMatrixNumeral::BottomMargin_mm, &VqMatrixNumeral::LeftMargin_mm,
-                        &VqMatrixNumeral::TopMargin_mm, &VqMatrixNumeral::RightMargin_mm_,
-                        &VqMatrixNumeral::XMin, &VqMatrixNumeral::XMax, &VqMatrixNumeral::YMin,
-                        &VqMatrixNumeral::YMax, &VqMatrixNumeral::MainTickLength,
-                        &VqMatrixNumeral::SubTickLength, &VqMatrixNumeral::XNumeralDistance,
-                        &VqMatrixNumeral::YNumeralDistance, &VqMatrixNumeral::XTitleDistance_mm,
-                        &VqMatrixNumeral::YTitleDistance_mm, &VqMatrixNumeral::PenWidth_mm,
-                        &VqMatrixNumeral::SmMaxAngle_deg, &VqMatrixNumeral::SmTickMinorStep,
-                        &VqMatrixNumeral::SmTickMajorStep, &VqMatrixNumeral::GridPenWidth_})
-        EXPECT_EQ(b.*member, a.*member);
+    for (auto member : kExtendedSettings) EXPECT_EQ(b.*member, a.*member);
     EXPECT_EQ(b.SmTickMinorStep, 5);
     EXPECT_EQ(b.SmTickMajorStep, 20);
     EXPECT_EQ(b.XUnit, a.XUnit);
@@ -213,14 +215,89 @@ TEST(FigureParameters, PartialAndForeignFiles)
     EXPECT_FALSE(LoadParameters(other, dir.Write("other.xml", kHeader + "<other><Mode>1</Mode></other>\r\n")));
     EXPECT_EQ(other.Mode, 0);
 
-    // A number that does not parse ends the load; what was read before it stays.
+    // A number that does not parse ends the load, and what was read before it is dropped too.
     VqMatrixNumeral bad;
     const std::string badFile = dir.Write("bad.xml_pt", kHeader +
         "<pix_table><Mode>1</Mode><MapType>3</MapType><Width_mm>abc</Width_mm><ImageWidth_mm>50</ImageWidth_mm></pix_table>\r\n");
     EXPECT_EQ(vqtest::LogicErrorText([&] { LoadParameters(bad, badFile); }), "This is not double");
-    EXPECT_EQ(bad.Mode, 1);
-    EXPECT_EQ(bad.MapType, 3);
+    EXPECT_EQ(bad.Mode, 0);
+    EXPECT_EQ(bad.MapType, 0);
     EXPECT_EQ(bad.ImageWidth_mm, 70);
+}
+
+// Every setting, with every digit, for comparing a model before and after a refused load.
+std::string PrintSettings(const VqMatrixNumeral& m)
+{
+    std::string s = std::to_string(m.Mode) + ";" + std::to_string(m.MapType) + ";" + std::to_string(m.NumeralType_) +
+                    ";" + std::to_string(m.PenColor) + ";" + std::to_string(m.GridColor) + ";" +
+                    std::to_string(m.GridEnabled) + ";" + m.XUnit + ";" + m.XName + ";" + m.YUnit + ";" + m.YName + ";";
+    for (auto member : kExtendedSettings) s += vqtest::PrintNumber(m.*member);
+    for (const VqFontSet* f : {&m.NumeralFont, &m.AxisTitleFont})
+        s += f->Name + ";" + std::to_string(f->Color) + ";" + vqtest::PrintNumber(f->Size_pt) +
+             std::to_string(f->IsItalic) + std::to_string(f->IsBold) + std::to_string(f->IsUnerline) + ";";
+    for (const VqMNMark& k : m.Marks)
+        s += k.Style_ + vqtest::PrintNumber(k.X_) + vqtest::PrintNumber(k.Y_) + vqtest::PrintNumber(k.R1_) +
+             vqtest::PrintNumber(k.R2_) + vqtest::PrintNumber(k.Angle_deg_) + vqtest::PrintNumber(k.PenWidth_mm_) +
+             std::to_string(k.PenColor_) + ";";
+    return s;
+}
+
+// A file of the project's own writer, damaged once per case: each is refused with its message
+// (the bound for a number out of range) and the model keeps every old setting.
+TEST(FigureParameters, RefusedFilesKeepTheOldParametersWhole)
+{
+    vqtest::ScratchDir dir("pixtable");
+    VqMatrixNumeral saved;
+    saved.Mode = 1;
+    saved.MapType = 2;
+    saved.ImageWidth_mm = 55;
+    saved.XName = "new";
+    saved.Marks = {Mark("c", 1.5L, 0xFF), Mark("e", 3, 0x00FF00)};
+    ASSERT_TRUE(SaveParameters(saved, dir.File("good.xml_pt")));
+    const std::string good = vqtest::ReadBytes(dir.File("good.xml_pt"));
+
+    using vqtest::ReplaceContent;
+    std::vector<vqtest::DamagedFile> cases = vqtest::StructureDamages(good, "GridPenWidth_");
+    vqtest::Append(cases, vqtest::NumberDamages(good, "ImageWidth_mm"));
+    vqtest::Append(cases, vqtest::NumberDamages(good, "XMin"));
+    vqtest::Append(cases, vqtest::NumberDamages(good, "Size_pt", "NumeralFont Size_pt", "<NumeralFont>"));
+    vqtest::Append(cases, vqtest::NumberDamages(good, "Y_", "Y_ of mark 1", "<Style_>e"));
+    const std::string width = "ImageWidth_mm must be above 0 and at most 200 mm";
+    const std::string margin = " must be at least 0 and at most 50 mm";
+    vqtest::Append(cases, {
+        {"image width 700 mm", ReplaceContent(good, "ImageWidth_mm", "700"), width},
+        {"image width 200.001 mm", ReplaceContent(good, "ImageWidth_mm", "200.001"), width},
+        {"image width 0", ReplaceContent(good, "ImageWidth_mm", "0"), width},
+        {"left margin -1", ReplaceContent(good, "LeftMargin_mm", "-1"), "LeftMargin_mm" + margin},
+        {"top margin 1e6", ReplaceContent(good, "TopMargin_mm", "1e6"), "TopMargin_mm" + margin},
+        {"tick 60 mm", ReplaceContent(good, "MainTickLength", "60"), "MainTickLength must be at least -50 and at most 50 mm"},
+        {"pen 11 mm", ReplaceContent(good, "PenWidth_mm", "11"), "PenWidth_mm must be at least 0 and at most 10 mm"},
+        {"title font 0 pt", ReplaceContent(good, "Size_pt", "0", "<AxisTitleFont>"),
+         "AxisTitleFont Size_pt must be above 0 and at most 200 pt"},
+        {"cone 180 degrees", ReplaceContent(good, "SmMaxAngle_deg", "180"),
+         "SmMaxAngle_deg must be above 0 and below 180 degrees"},
+        {"minor step 0.5", ReplaceContent(good, "SmTickMinorStep", "0.5"),
+         "SmTickMinorStep must be at least 1 and at most 360 degrees"},
+        {"mark pen -0.1 mm", ReplaceContent(good, "PenWidth_mm_", "-0.1", "<Style_>e"),
+         "PenWidth_mm_ of mark 1 must be at least 0 and at most 10 mm"},
+        {"map type 4", ReplaceContent(good, "MapType", "4"), "MapType must be 0, 1, 2 or 3"},
+        // After Mode, ImageWidth_mm and XName were read.
+        {"late bad number", ReplaceContent(good, "GridPenWidth_", "thin"), "This is not double"},
+    });
+    VqMatrixNumeral old;
+    old.XName = "old";
+    old.Marks = {Mark("s", 9, 1)};
+    vqtest::ExpectDamagesRefused<VqMatrixNumeral>(
+        dir, cases, old, [](const std::string& f, VqMatrixNumeral& m) { LoadParameters(m, f); }, PrintSettings);
+
+    // The bounds themselves load.
+    VqMatrixNumeral edge = old;
+    std::string bounds = ReplaceContent(ReplaceContent(good, "ImageWidth_mm", "200"), "LeftMargin_mm", "0");
+    ASSERT_TRUE(LoadParameters(edge, dir.Write("edge.xml_pt", ReplaceContent(bounds, "SmTickMinorStep", "1"))));
+    EXPECT_EQ(edge.ImageWidth_mm, 200);
+    EXPECT_EQ(edge.LeftMargin_mm, 0);
+    EXPECT_EQ(edge.XName, "new");
+    EXPECT_EQ(edge.Marks.size(), 2u);
 }
 
 TEST(FigureParameters, ThreeHundredMarksLoadInFileOrder)

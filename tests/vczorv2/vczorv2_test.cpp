@@ -85,31 +85,47 @@ TEST_F(Vczorv2Program, BadCommandLinesEndWithAMessageAndNoResultFile)
     struct Case {
         std::string name;
         Args args;
-        int exitCode;  // 2: the command line, 1: an input
+        int exitCode;       // 2: the command line, 1: an input
+        std::string named;  // a text the message holds
     };
+    // A folder where a result file is expected.
+    std::filesystem::create_directories(dir.File("folder"));
     std::vector<Case> cases = {
-        {"no options", {}, 2},
-        {"-W alone", {"-W", "result.xml_sf"}, 2},
-        {"unknown option", Plus(kScattering, {"-X", "1"}), 2},
-        {"repeated option", Plus(kScattering, {"-C", "cluster.xml_cl"}), 2},
-        {"-MS FAST", With(kScattering, "-MS", "FAST"), 2},
-        {"-M XY", With(kHologram, "-M", "XY"), 2},
-        {"-R abc", With(kHologram, "-R", "abc"), 2},
-        {"-T not a number", With(kHologram, "-T", "1e999"), 2},
-        {"option without value", Args(kScattering.begin(), kScattering.end() - 1), 2},
-        {"unknown word", Plus(kScattering, {"extra"}), 2},
-        {"options of both runs", Plus(kScattering, {"-I", "pattern.xml"}), 2},
-        {"two mean-free-path options", Plus(kHologram, {"-MFPE", "10", "-MFPS", "10"}), 2},
-        {"missing cluster file", With(kScattering, "-C", "missing.xml_cl"), 1},
-        {"emitter file as cluster file", With(kScattering, "-C", "emitter.xml_emt"), 1},
-        {"missing scattering file", With(kHologram, "-W", "missing.xml_sf"), 1},
-        {"cluster file as scattering file", With(kHologram, "-W", "cluster.xml_cl"), 1},
-        {"-R 0", With(kHologram, "-R", "0"), 1},
+        {"no options", {}, 2, ""},
+        {"-W alone", {"-W", "result.xml_sf"}, 2, ""},
+        {"unknown option", Plus(kScattering, {"-X", "1"}), 2, "-X"},
+        {"repeated option", Plus(kScattering, {"-C", "cluster.xml_cl"}), 2, "-C"},
+        {"-MS FAST", With(kScattering, "-MS", "FAST"), 2, "-MS"},
+        {"-M XY", With(kHologram, "-M", "XY"), 2, "-M"},
+        {"-R abc", With(kHologram, "-R", "abc"), 2, "-R"},
+        {"-T not a number", With(kHologram, "-T", "1e999"), 2, "-T"},
+        {"option without value", Args(kScattering.begin(), kScattering.end() - 1), 2, "-MS"},
+        {"unknown word", Plus(kScattering, {"extra"}), 2, "extra"},
+        {"options of both runs", Plus(kScattering, {"-I", "pattern.xml"}), 2, "-I"},
+        {"two mean-free-path options", Plus(kHologram, {"-MFPE", "10", "-MFPS", "10"}), 2, "-MFPE"},
+        {"missing cluster file", With(kScattering, "-C", "missing.xml_cl"), 1, ""},
+        {"emitter file as cluster file", With(kScattering, "-C", "emitter.xml_emt"), 1, ""},
+        {"missing scattering file", With(kHologram, "-W", "missing.xml_sf"), 1, ""},
+        {"cluster file as scattering file", With(kHologram, "-W", "cluster.xml_cl"), 1, ""},
     };
+    // Numbers out of their ranges and result files that cannot be written: refused before any
+    // file is read.
+    const std::vector<std::pair<std::string, std::string>> badHologramValues = {
+        {"-R", "0"}, {"-R", "-1.8"}, {"-R", "inf"}, {"-R", "nan"},
+        {"-T", "-300"}, {"-T", "-1e-9"}, {"-T", "nan"},
+        {"-I", ""}, {"-I0", ""}, {"-I", "no folder/pattern.xml"}, {"-I0", "folder"},
+    };
+    for (const auto& [option, value] : badHologramValues)
+        cases.push_back({option + " '" + value + "'", With(kHologram, option, value), 2, option});
+    for (const char* option : {"-MFPE", "-MFPS", "-MFPES", "-L"})
+        for (const char* value : {"0", "-5", "-inf", "1e400"})
+            cases.push_back({std::string(option) + " " + value, Plus(kHologram, {option, value}), 2, option});
+    for (const char* value : {"", "no folder/result.xml_sf", "folder"})
+        cases.push_back({std::string("-W '") + value + "'", With(kScattering, "-W", value), 2, "-W"});
     for (size_t i = 0; i < kScattering.size(); i += 2)
-        cases.push_back({"scattering without " + kScattering[i], Without(kScattering, i), 2});
+        cases.push_back({"scattering without " + kScattering[i], Without(kScattering, i), 2, kScattering[i]});
     for (size_t i = 0; i < kHologram.size(); i += 2)
-        cases.push_back({"hologram without " + kHologram[i], Without(kHologram, i), 2});
+        cases.push_back({"hologram without " + kHologram[i], Without(kHologram, i), 2, kHologram[i]});
 
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram(kProgram, c.args, dir.Folder());
@@ -120,6 +136,11 @@ TEST_F(Vczorv2Program, BadCommandLinesEndWithAMessageAndNoResultFile)
         const std::string last = err.substr(err.find_last_of('\n') + 1);   // npos + 1: all of it
         EXPECT_EQ(last.rfind("vczorv2: ", 0), 0u) << c.name << "\n" << run.err;
         EXPECT_GT(last.size(), std::string("vczorv2: ").size()) << c.name;
+        EXPECT_NE(last.find(c.named), std::string::npos) << c.name << "\n" << run.err;
+        // A refused command line reads no input: not even the first progress line.
+        if (c.exitCode == 2) {
+            EXPECT_EQ(run.out, "") << c.name;
+        }
         EXPECT_FALSE(Exists("result.xml_sf")) << c.name;
         EXPECT_FALSE(Exists("pattern.xml")) << c.name;
         EXPECT_FALSE(Exists("i0.xml")) << c.name;

@@ -232,6 +232,19 @@ TEST(SesText, DamagedFilesAreRefusedAndTakeNoMemoryForTheirSizes)
     cases.push_back({"size inf", Replace(good, "Dimension 1 size=3", "Dimension 1 size=inf"), dim1});
     cases.push_back({"1e9 rows", Replace(good, "Dimension 1 size=3", "Dimension 1 size=1000000000"), dim1});
     cases.push_back({"1e9 columns", Replace(good, "Dimension 2 size=2", "Dimension 2 size=1000000000"), dim2});
+    // Data values land in a float image, scale values in the window's axis numbers (double).
+    const std::string notFloat = "Data value does not fit a float", notFinite = "Data value is not a finite number";
+    for (const auto& [value, message] : std::vector<std::pair<std::string, std::string>>{
+             {"1e39", notFloat}, {"-3.5e38", notFloat}, {"1e999", notFinite}, {"nan", notFinite}, {"-inf", notFinite}})
+        cases.push_back({"data value " + value, Replace(good, "3 4", "3 " + value), message});
+    for (const char* value : {"1e999", "nan", "inf"}) {
+        cases.push_back({std::string("dimension 1 scale ") + value,
+                         Replace(good, "scale=84.0 ", std::string("scale=") + value + " "),
+                         "Dimension 1 scale is not a finite number"});
+        cases.push_back({std::string("dimension 2 scale ") + value,
+                         Replace(good, "scale=-1.0 1.0", std::string("scale=-1.0 ") + value),
+                         "Dimension 2 scale is not a finite number"});
+    }
     VqFileSesText old;
     old.Data.SetSize(2, 1);
     old.Data.GetData()[0] = 7;
@@ -246,6 +259,11 @@ TEST(SesText, DamagedFilesAreRefusedAndTakeNoMemoryForTheirSizes)
         dir, "Dimension 1 size=0\nDimension 2 size=1000000000\n[Data 1]\n");
     EXPECT_EQ(empty.Data.GetCount(), 0);
     EXPECT_LT(watch.Largest(), vqtest::ReadMemoryWatch::kFewMegabytes);
+
+    // The largest float still reads, as does a value that underflows to 0.
+    const VqFileSesText edge = LoadText(dir, Replace(good, "3 4", "3.4028234e38 -1e-50"));
+    EXPECT_EQ(edge.Data.At(0, 1), 3.4028234e38f);
+    EXPECT_EQ(edge.Data.At(1, 1), -0.0f);
 }
 
 }  // namespace

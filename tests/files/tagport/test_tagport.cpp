@@ -7,10 +7,13 @@
 #include "host/host_model.h"
 #include "host/host_proxy.h"
 #include "platform/vcl/vcl.h"
+#include "tests/common/vq_test_errors.h"
 #include "tests/common/vq_test_files.h"
 #include "tests/files/tagport/tiff_test_util.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <tiffio.h>
 
@@ -213,6 +216,23 @@ TEST_F(Tagport, FlatImageInRescaleModeIsRefused)
         EXPECT_STREQ(e.what(), "LibTiffInterface::Bad parameter. min and max is same");
     }
     EXPECT_EQ(dir.Listing(), "");
+}
+
+// An infinite pixel does not take part in the range: the finite pixels keep the full scale, the
+// infinite ones are clamped as in Direct mode and NaN is written as 0. An image without a
+// finite pixel is refused.
+TEST_F(Tagport, RescaleSpansTheFinitePixels)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    Window({1, inf, 3, nan, -inf, 2}, "/d/inf.raw");
+    answers().Modal(Accept(1)).File(dir.File("inf.tif"));
+    Run(0);
+    EXPECT_EQ(ReadTiff(dir.File("inf.tif")).samples, (std::vector<uint16_t>{0, 65535, 65535, 0, 0, 32767}));
+
+    Window({inf, -inf, nan}, "/d/none.raw");
+    answers().Modal(Accept(1)).File(dir.File("none.tif"));
+    EXPECT_EQ(vqtest::LogicErrorText([&] { Run(0); }), "LibTiffInterface::Bad parameter. image has no finite value");
+    EXPECT_EQ(dir.Listing(), "inf.tif;");
 }
 
 TEST_F(Tagport, SeriesExportWritesEveryFrameBesideItsFileWithItsOwnRange)
