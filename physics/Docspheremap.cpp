@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "physics/vq_clebsch_gordan.h"
@@ -15,8 +16,25 @@ constexpr long double kDegree = kPi / 180.0L;
 // Polar angle of a unit vector; a z a rounding step beyond +-1 still gives 0 or pi.
 long double PolarAngle(long double z) { return std::acos(std::clamp(z, -1.0L, 1.0L)); }
 
-bool InImage(long double px, long double py, int32_t nx, int32_t ny) {
-    return px >= 0.0L && px <= nx - 1 && py >= 0.0L && py <= ny - 1;
+// A coordinate a few rounding steps beyond [0, last] is taken as the border itself, so that the
+// border pixels' own directions stay in the image; the image is not made wider.
+bool OnAxis(long double& v, long double last) {
+    const long double tolerance = 8.0L * std::numeric_limits<long double>::epsilon() *
+                                  std::max(last, 1.0L);
+    if (v < 0.0L) {
+        if (!(v >= -tolerance)) return false;
+        v = 0.0L;
+    } else if (v > last) {
+        if (!(v <= last + tolerance)) return false;
+        v = last;
+    }
+    return !std::isnan(v);
+}
+
+bool InImage(long double& px, long double& py, int32_t nx, int32_t ny) {
+    const bool inX = OnAxis(px, nx - 1);
+    const bool inY = OnAxis(py, ny - 1);
+    return inX && inY;
 }
 
 bool InRectangle(long double px, long double py, long double x0, long double x1, long double y0,
@@ -34,6 +52,24 @@ int32_t PixelCount(long double count) {
     if (!(count > -2147483648.0L && count < 2147483648.0L))
         throw std::logic_error("Illegal step value");
     return static_cast<int32_t>(count);
+}
+
+// Solid angle of the part of the hemisphere z = sqrt(1 - x^2 - y^2) over the rectangle
+// [0, x] x [0, y] of the unit disc (odd in x and in y): the integral of 1 / sqrt(1 - x^2 - y^2)
+// over the rectangle's part inside the disc; for a corner beyond the rim (r = 0) that is
+// pi/2 (x + y - 1).
+long double OrthographicCornerIntegral(long double x, long double y) {
+    x = std::clamp(x, -1.0L, 1.0L);
+    y = std::clamp(y, -1.0L, 1.0L);
+    const long double r = std::sqrt(std::max(0.0L, 1.0L - x * x - y * y));
+    return x * std::atan2(y, r) + y * std::atan2(x, r) - std::atan2(x * y, r);
+}
+
+// Solid angle seen through [x0, x1] x [y0, y1] of the orthographic image plane (only the part
+// inside the unit disc counts).
+long double OrthographicSolidAngle(long double x0, long double x1, long double y0, long double y1) {
+    return OrthographicCornerIntegral(x1, y1) - OrthographicCornerIntegral(x0, y1) -
+           OrthographicCornerIntegral(x1, y0) + OrthographicCornerIntegral(x0, y0);
 }
 
 Rectangle Centre(long double x0, long double x1, long double y0, long double y1) {
@@ -128,7 +164,8 @@ bool VqConvertEquidistantCylindricalMap::AngleToPixel(long double& px, long doub
     px = phi / (2.0L * kPi) * nx;
     py = theta / kPi * (ny - 1);
     if (px > nx - 0.5L) px -= nx;
-    return px >= -0.5L && px <= nx - 0.5L && py >= 0.0L && py <= ny - 1;
+    const bool inY = OnAxis(py, ny - 1);
+    return px >= -0.5L && px <= nx - 0.5L && inY;
 }
 
 bool VqConvertEquidistantCylindricalMap::PixelToDirection(long double& x, long double& y,
@@ -249,8 +286,8 @@ bool VqConvertOrthographicMap::PixelToDirection(long double& x, long double& y, 
     const long double t = 1.0L - x * x - y * y;
     if (t > 0.0L) {
         z = std::sqrt(t);
-        // Solid angle of the pixel: its area 1 / half squared over the projected z.
-        w = 1.0L / (z * half * half);
+        const long double side = 0.5L / half;
+        w = OrthographicSolidAngle(x - side, x + side, y - side, y + side);
         return true;
     }
     x = y = z = w = 0.0L;

@@ -17,7 +17,8 @@ class VqConvertMapping {
 public:
     virtual ~VqConvertMapping();
     virtual bool IsValidSize(int32_t width, int32_t height) const = 0;
-    // Pixel position of direction (x, y, z) in an nx x ny image.
+    // Pixel position of direction (x, y, z) in an nx x ny image; a position a few rounding steps
+    // beyond the border is put on it.
     virtual bool AngleToPixel(long double& px, long double& py, int32_t nx, int32_t ny,
                               long double x, long double y, long double z) const = 0;
     // Position in the rectangle [x0, x1] x [y0, y1]; the base has none (false).

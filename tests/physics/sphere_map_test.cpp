@@ -269,7 +269,7 @@ TEST(SphereMap, StereographicOrthographicAndGnomonicMaps) {
     const VqSphereMap orth = VqSphereMap::MakeOrthographic(1, 181);
     EXPECT_EQ(orth.GetName(), "Orthographic");
     EXPECT_EQ(orth.dirZ.Get(90, 90), 1);
-    EXPECT_EQ(orth.weight.Get(90, 90), 1 / (90.0L * 90.0L));
+    EXPECT_NEAR(static_cast<double>(orth.weight.Get(90, 90) * 90 * 90), 1, 1e-4);
     EXPECT_EQ(orth.weight.Get(0, 90), 0);  // on the rim
     EXPECT_EQ(orth.dirX.Get(0, 90), 0);
     EXPECT_GT(orth.weight.Get(1, 90), 0);
@@ -321,8 +321,8 @@ TEST(SphereMap, WeightsAddUpToTheCoveredSolidAngle) {
          StereographicSquareSolidAngle(stR * (half + 0.5L) / half), 0.001L},
         {"gnomonic", VqSphereMap::MakeGnomonic(1, 50, n),
          4 * std::asin(gnA * gnA / (gnA * gnA + gnD * gnD)), 0.001L},
-        {"orthographic (its 1 / z rim converges slowly)", VqSphereMap::MakeOrthographic(1, n),
-         2 * kPi, 0.02L},
+        {"orthographic (the rim pixels without a direction drop what their squares see)",
+         VqSphereMap::MakeOrthographic(1, n), 2 * kPi, 0.05L},
     };
     for (const Case& c : cases) {
         long double total = 0;
@@ -351,4 +351,115 @@ TEST(SphereMap, StereographicFourFoldPatternIsSymmetricAboutTheCentre) {
                               std::fabs(map.weight.Get(p, q) - map.weight.Get(q, p))});
         }
     EXPECT_LT(worst, 1e-15L);
+}
+
+namespace {
+
+// Solid angle over the square [x0, x1] x [y0, y1] of the orthographic plane, found numerically:
+// the integral over y of 1 / sqrt(1 - x^2 - y^2) is asin(y / a), a = sqrt(1 - x^2), clipped to
+// the disc; the one over x by Simpson's rule, on pieces split where the clipping sets in, each
+// piece stretched by u = 3 s^2 - 2 s^3 so that the square-root ends become smooth.
+long double OrthographicSquareByQuadrature(long double x0, long double x1, long double y0,
+                                           long double y1) {
+    auto inner = [&](long double x) {
+        const long double a = std::sqrt(std::max(0.0L, 1 - x * x));
+        if (a == 0) return 0.0L;
+        auto part = [a](long double y) { return std::asin(std::clamp(y / a, -1.0L, 1.0L)); };
+        return part(y1) - part(y0);
+    };
+    std::vector<long double> cuts{std::max(x0, -1.0L), std::min(x1, 1.0L)};
+    if (!(cuts[0] < cuts[1])) return 0;
+    for (long double y : {y0, y1})
+        if (std::fabs(y) < 1)
+            for (long double s : {-1.0L, 1.0L}) {
+                const long double x = s * std::sqrt(1 - y * y);
+                if (x > cuts[0] && x < cuts[1]) cuts.push_back(x);
+            }
+    std::sort(cuts.begin(), cuts.end());
+    long double total = 0;
+    const int n = 400;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const long double a = cuts[k], b = cuts[k + 1];
+        auto f = [&](long double s) {
+            return inner(a + (b - a) * (3 * s * s - 2 * s * s * s)) * (b - a) * 6 * s * (1 - s);
+        };
+        long double sum = f(0) + f(1);
+        for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * f(static_cast<long double>(i) / n);
+        total += sum / (3 * n);
+    }
+    return total;
+}
+
+}  // namespace
+
+TEST(SphereMap, OrthographicWeightsAreThePixelSolidAngles) {
+    // Each pixel with a direction weighs the solid angle seen through its square (the part inside
+    // the disc); the squares of all pixels together cover the hemisphere, so the weights add up
+    // to 2 pi less what the squares of the pixels without a direction see.
+    for (int n : {21, 100, 101, 181}) {
+        SCOPED_TRACE(n);
+        const VqSphereMap map = VqSphereMap::MakeOrthographic(1, n);
+        const long double half = (n - 1) / 2.0L, side = 0.5L / half;
+        long double weights = 0, lost = 0, worst = 0, largest = 0;
+        for (int p = 0; p < n; ++p)
+            for (int q = 0; q < n; ++q) {
+                const long double x = (p - half) / half, y = (q - half) / half;
+                const long double exact =
+                    OrthographicSquareByQuadrature(x - side, x + side, y - side, y + side);
+                const long double w = map.weight.Get(p, q);
+                ASSERT_TRUE(std::isfinite(w));
+                weights += w;
+                largest = std::max(largest, w);
+                if (map.dirZ.Get(p, q) > 0) {
+                    worst = std::max(worst, std::fabs(w / exact - 1));
+                } else {
+                    ASSERT_EQ(w, 0) << p << " " << q;
+                    lost += exact;
+                }
+            }
+        EXPECT_LT(worst, 1e-8L);
+        EXPECT_NEAR(static_cast<double>(weights + lost), static_cast<double>(2 * kPi), 1e-9);
+        // what the rim pixels without a direction miss shrinks with the pixel
+        EXPECT_LT(lost, 2 * kPi * 2 * std::sqrt(side));
+        // no weight grows beyond that of a square of the pixel's side h standing on the rim,
+        // about h sqrt(2 h)
+        const long double h = 2 * side;
+        EXPECT_LT(largest, 1.5L * h * std::sqrt(2 * h));
+    }
+}
+
+TEST(SphereProjection, EveryPixelsOwnDirectionLiesInTheImage) {
+    // pixel -> direction -> pixel: each pixel of the image that shows a direction comes back to
+    // itself, inside the image, also on the border rows and columns.
+    struct Case {
+        std::unique_ptr<VqConvertMapping> map;
+        int nx, ny;
+    };
+    std::vector<Case> cases;
+    for (int n : {101, 181, 256}) {
+        cases.push_back({std::make_unique<VqConvertAzimuthalEquidistantMap>(), n, n});
+        cases.push_back({std::make_unique<VqConvertEquidistantCylindricalMap>(), 2 * (n - 1), n});
+        for (long double cone : {30.0L, 50.0L, 70.0L, 90.0L}) {
+            cases.push_back({std::make_unique<VqConvertStereographicMap>(cone), n, n});
+            cases.push_back({std::make_unique<VqConvertGnomonicMap>(cone * 0.8L), n, n});
+        }
+        cases.push_back({std::make_unique<VqConvertOrthographicMap>(), n, n});
+    }
+    for (const Case& c : cases) {
+        int shown = 0;
+        for (int p = 0; p < c.nx; ++p)
+            for (int q = 0; q < c.ny; ++q) {
+                long double x, y, z, w, px = -1, py = -1;
+                if (!c.map->PixelToDirection(x, y, z, w, p, q, c.nx, c.ny)) continue;
+                ++shown;
+                ASSERT_TRUE(c.map->AngleToPixel(px, py, c.nx, c.ny, x, y, z))
+                    << c.map->Name() << " " << c.nx << " " << (double)c.map->MaxAngle() << ": "
+                    << p << " " << q;
+                ASSERT_NEAR(static_cast<double>(py), q, 1e-9 * c.ny) << c.map->Name();
+                if (c.map->Name() == "EquidistantCylindrical" && (q == 0 || q == c.ny - 1))
+                    continue;  // the poles have one direction for every column
+                ASSERT_NEAR(static_cast<double>(px), p, 1e-9 * c.nx) << c.map->Name() << " " << q;
+            }
+        EXPECT_GT(shown, c.nx * c.ny / 2) << c.map->Name();
+    }
 }

@@ -81,34 +81,82 @@ void VqBlurForSPattern::Calculate()
     BlurPatternAlongRadius(*this, OutputPattern, copy, RadialStep, RadialSigma);
 }
 
+namespace {
+
+// One ring of directions of a sphere blur: the cosine and sine of its polar angle and the area
+// of one azimuth step of it.
+struct BlurRing {
+    long double z, s, dA;
+};
+
+// Cos(theta) rows: rings of equal height dz, each segment taken as its slant height times its
+// mean arc length; the pole rows are caps of height dz / 2.
+std::vector<BlurRing> CosineRings(int R, long double dz, long double dphi)
+{
+    const long double poleArea =
+        0.5L * dphi * std::sqrt(dz) * std::sqrt(1.0L - (1.0L - dz / 2.0L) * (1.0L - dz / 2.0L));
+    std::vector<BlurRing> rings(static_cast<size_t>(R));
+    for (int j = 0; j < R; ++j) {
+        BlurRing& r = rings[static_cast<size_t>(j)];
+        r.z = BlurRowZ(dz, j);
+        r.s = std::sqrt(1.0L - r.z * r.z);
+        if (j == 0 || j == R - 1) {
+            r.dA = poleArea;
+        } else {
+            const long double z1 = r.z - dz / 2.0L, z2 = r.z + dz / 2.0L;
+            const long double a1 = std::sqrt(std::fmax(0.0L, 1.0L - z1 * z1));
+            const long double a2 = std::sqrt(std::fmax(0.0L, 1.0L - z2 * z2));
+            r.dA = 0.5L * (a1 * dphi + a2 * dphi) * std::sqrt((a1 - a2) * (a1 - a2) + dz * dz);
+        }
+    }
+    return rings;
+}
+
+// Degree rows: row j at theta = j step; each ring is the zone from theta - step/2 to
+// theta + step/2, the pole rows the caps from the pole to step/2.
+std::vector<BlurRing> DegreeRings(int R, long double dphi)
+{
+    const long double step = kBlurPi / (R - 1);
+    const long double capSine = std::sin(step / 4.0L);
+    const long double poleArea = dphi * 2.0L * capSine * capSine;
+    const long double zoneSine = std::sin(step / 2.0L);
+    std::vector<BlurRing> rings(static_cast<size_t>(R));
+    for (int j = 0; j < R; ++j) {
+        BlurRing& r = rings[static_cast<size_t>(j)];
+        const long double theta = (180.0L / (R - 1)) * j * kBlurPi / 180.0L;
+        r.z = j == 0 ? 1.0L : j == R - 1 ? -1.0L : std::cos(theta);
+        r.s = j == 0 || j == R - 1 ? 0.0L : std::sin(theta);
+        r.dA = j == 0 || j == R - 1 ? poleArea : dphi * 2.0L * r.s * zoneSine;
+    }
+    return rings;
+}
+
+}  // namespace
+
 void BlurPatternOnSphere(VqBlurForSPattern& progress, VqFloatMatrix& out, const VqFloatMatrix& in,
                          long double sigma_deg)
+{
+    BlurPatternOnSphere(progress, out, in, sigma_deg, VqPatternRows::Cosine);
+}
+
+void BlurPatternOnSphere(VqBlurForSPattern& progress, VqFloatMatrix& out, const VqFloatMatrix& in,
+                         long double sigma_deg, VqPatternRows rows)
 {
     const auto [R, cols, c0, r0, s, a, dz] = StartBlur(out, in, sigma_deg);
     const long double cmin = std::cos(4.0L * s);
     const long double dphi = kBlurPi / (R - 1);
     const int nphi = 2 * (R - 1);  // exactly 2(R - 1) steps cover 0 <= phi < 2 pi
-    const long double poleArea =
-        0.5L * dphi * std::sqrt(dz) * std::sqrt(1.0L - (1.0L - dz / 2.0L) * (1.0L - dz / 2.0L));
+    const std::vector<BlurRing> rings =
+        rows == VqPatternRows::Degree ? DegreeRings(R, dphi) : CosineRings(R, dz, dphi);
     progress.SetMaxCount(R);
     for (int i = 0; i < R; ++i) {
         progress.IncrementCount();
-        const long double zi = BlurRowZ(dz, i);
-        const long double si = std::sqrt(1.0L - zi * zi);
+        const long double zi = rings[static_cast<size_t>(i)].z;
+        const long double si = rings[static_cast<size_t>(i)].s;
         long double W = 0;
         for (int j = 0; j < R; ++j) {
-            const long double zj = BlurRowZ(dz, j);
-            const long double sj = std::sqrt(1.0L - zj * zj);
+            const auto [zj, sj, dA] = rings[static_cast<size_t>(j)];
             if (si * sj + zi * zj < cmin) continue;
-            long double dA;
-            if (j == 0 || j == R - 1) {
-                dA = poleArea;
-            } else {
-                const long double z1 = zj - dz / 2.0L, z2 = zj + dz / 2.0L;
-                const long double a1 = std::sqrt(std::fmax(0.0L, 1.0L - z1 * z1));
-                const long double a2 = std::sqrt(std::fmax(0.0L, 1.0L - z2 * z2));
-                dA = 0.5L * (a1 * dphi + a2 * dphi) * std::sqrt((a1 - a2) * (a1 - a2) + dz * dz);
-            }
             for (int k = 0; k < nphi; ++k) {
                 const long double phi = dphi * k;
                 const long double c = zi * zj + si * sj * std::cos(phi);

@@ -6,8 +6,9 @@
 
 // ---- Gaussian blurs of scattering patterns -------------------------------------------------
 // A scattering pattern is a matrix whose columns are independent curves (one per distance) and
-// whose rows are the directions z = cos(theta) = -1 + 2 j / (rows - 1), rotationally symmetric
-// about z. The blurs model the angular resolution of the detector.
+// whose rows are the directions z = cos(theta) = -1 + 2 j / (rows - 1) (or, for the sphere blur
+// of degree rows, theta = j 180 / (rows - 1) degrees), rotationally symmetric about z. The blurs
+// model the angular resolution of the detector.
 
 #include <atomic>
 #include <cmath>
@@ -47,10 +48,17 @@ private:
     std::atomic<int> MaxCount{0};
 };
 
+// How a pattern's rows are spaced: equally in cos(theta) from -1 (row 0) to 1, or equally in
+// angle from theta = 0 (row 0) to 180 degrees.
+enum class VqPatternRows { Cosine, Degree };
+
 // Each blur resizes out to in's shape; in and out must be different matrices. The sphere and
 // plane blurs need at least two rows and a sigma that is not 0 (std::logic_error otherwise).
+// Without a row spacing the rows are cos(theta) rows.
 void BlurPatternOnSphere(VqBlurForSPattern& progress, VqFloatMatrix& out, const VqFloatMatrix& in,
                          long double sigma_deg);
+void BlurPatternOnSphere(VqBlurForSPattern& progress, VqFloatMatrix& out, const VqFloatMatrix& in,
+                         long double sigma_deg, VqPatternRows rows);
 void BlurPatternOnPlane(VqBlurForSPattern& progress, VqFloatMatrix& out, const VqFloatMatrix& in,
                         long double sigma_deg);
 // Radial sigma or step not above 0: out becomes a copy of in. Stops early on the stop flag; the

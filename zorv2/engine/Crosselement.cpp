@@ -180,7 +180,10 @@ void CalculateBlurredSPattern(VqDocCrossElement& record, int Z, long double d,
         for (size_t i = 0; i < pattern.size(); ++i) in.At(0, static_cast<int>(i)) = static_cast<float>(pattern[i]);
         VqFloatMatrix out;
         VqBlurForSPattern progress;
-        BlurPatternOnSphere(progress, out, in, record.AngularResolution);
+        BlurPatternOnSphere(progress, out, in, record.AngularResolution,
+                            record.AngleScale == VqDocCrossElement::ScaleDegree()
+                                ? VqPatternRows::Degree
+                                : VqPatternRows::Cosine);
         for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = out.At(0, static_cast<int>(i));
     }
 }

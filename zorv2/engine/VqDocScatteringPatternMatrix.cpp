@@ -1,5 +1,6 @@
 #include "zorv2/engine/VqDocScatteringPatternMatrix.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -32,12 +33,12 @@ LDoubleMatrix SideBySide(const LDoubleMatrix& a, const LDoubleMatrix& b)
     return r;
 }
 
-LDoubleMatrix Blurred(const LDoubleMatrix& m, long double sigma_deg)
+LDoubleMatrix Blurred(const LDoubleMatrix& m, long double sigma_deg, VqPatternRows rows)
 {
     VqBlurForSPattern progress;
     const VqFloatMatrix in = ToFloatMatrix(m);
     VqFloatMatrix out;
-    BlurPatternOnSphere(progress, out, in, sigma_deg);
+    BlurPatternOnSphere(progress, out, in, sigma_deg, rows);
     return ToLDoubleMatrix(out);
 }
 
@@ -207,8 +208,10 @@ void VqDocScatteringPatternMatrix::Assemble()
     LDoubleMatrix P2 = P;
     LDoubleMatrix Q = SumShifted;
     if (AngularResolution != 0) {
-        Q = Blurred(Q, AngularResolution);
-        P = Blurred(P, AngularResolution);
+        const VqPatternRows rows =
+            AngleRows(P.GetRowSize()) ? VqPatternRows::Degree : VqPatternRows::Cosine;
+        Q = Blurred(Q, AngularResolution, rows);
+        P = Blurred(P, AngularResolution, rows);
         P2 = P;
     }
     LDoubleMatrix result;
@@ -271,12 +274,15 @@ LDoubleMatrix VqDocScatteringPatternMatrix::RadialCorrection(const LDoubleMatrix
             break;
         }
         case 3: {
+            // From the forward row away from it; the two rows farthest from it are never the
+            // ring.
             bool rising = false;
             int ring = -1;
-            for (int k = rows - 1; k >= 2; --k) {
+            for (int m = 0; m + 2 < rows; ++m) {
+                const int k = RowFromForward(m, rows), next = RowFromForward(m + 1, rows);
                 if (!rising) {
-                    if (r.At(i, k - 1) > r.At(i, k)) rising = true;
-                } else if (r.At(i, k - 1) < r.At(i, k)) {
+                    if (r.At(i, next) > r.At(i, k)) rising = true;
+                } else if (r.At(i, next) < r.At(i, k)) {
                     ring = k;
                     break;
                 }
@@ -287,7 +293,9 @@ LDoubleMatrix VqDocScatteringPatternMatrix::RadialCorrection(const LDoubleMatrix
         case 4: {
             long double s = 0;
             for (int j = 0; j < rows; ++j) {
-                const long double a = 4.0L * (rows - 1 - j) / (rows - 1);
+                // 4 (1 - cos(theta)) / 2 of the row's direction
+                const long double a = AngleRows(rows) ? 2.0L * (1.0L - ZValues.VectorAt(j))
+                                                      : 4.0L * (rows - 1 - j) / (rows - 1);
                 const long double g = std::exp(-(a * a));
                 s += (r.At(i, j) * g) * (r.At(i, j) * g);
             }
@@ -354,19 +362,24 @@ void VqDocScatteringPatternMatrix::BuildReferenceEnvelope()
 
 int VqDocScatteringPatternMatrix::BorderRow(int column) const
 {
+    // The walk covers the three quarters of the rows nearest the forward row, from it away.
     const LDoubleMatrix& e = ReferenceEnvelope;
     const int begin = e.GetRowBegin(), end = e.GetRowEnd();
-    const int start = static_cast<int>(std::trunc(begin + (end - begin) * 0.25L));
+    const int quarter = static_cast<int>(std::trunc(begin + (end - begin) * 0.25L));
+    const bool fromFirst = AngleRows(e.GetRowSize());
+    const int forward = fromFirst ? begin : end;
+    const int last = fromFirst ? begin + end - quarter : quarter;  // walked last
+    const int away = fromFirst ? 1 : -1;
     const int col = e.GetColBegin() + column;
     long double total = 0;
-    for (int k = start; k <= end; ++k) total += e.At(col, k);
+    for (int k = std::min(forward, last); k <= std::max(forward, last); ++k) total += e.At(col, k);
     const long double target = total * (1.0L - Threshold * 0.01L);
     long double sum = 0;
-    for (int k = end; k >= start; --k) {
+    for (int k = forward; k != last + away; k += away) {
         sum += e.At(col, k);
         if (sum >= target) return k;
     }
-    return start - 1;
+    return last + away;
 }
 
 void VqDocScatteringPatternMatrix::ApplyWindowMask(LDoubleMatrix& m)
@@ -382,7 +395,7 @@ void VqDocScatteringPatternMatrix::ApplyWindowMask(LDoubleMatrix& m)
                                rows == ReferencePattern.GetRowSize();
     for (int i = 0; i < m.GetColSize(); ++i) {
         long double zb = 0.0L;
-        if (fromReference) zb = dz * BorderRow(i) - 1.0L;
+        if (fromReference) zb = BorderCosine(BorderRow(i), rows, dz);
         for (int j = 0; j < rows; ++j) {
             const long double z = RowCosine(j, rows);
             long double w = 0.0L;
@@ -411,7 +424,16 @@ long double VqDocScatteringPatternMatrix::RowCosine(int j, int rows) const
     return (2.0L / (rows - 1)) * j - 1.0L;
 }
 
-int VqDocScatteringPatternMatrix::ForwardRow(int rows) const
+int VqDocScatteringPatternMatrix::ForwardRow(int rows) const { return RowFromForward(0, rows); }
+
+int VqDocScatteringPatternMatrix::RowFromForward(int m, int rows) const
 {
-    return AngleRows(rows) ? 0 : rows - 1;
+    return AngleRows(rows) ? m : rows - 1 - m;
+}
+
+long double VqDocScatteringPatternMatrix::BorderCosine(int k, int rows, long double dz) const
+{
+    // A border beyond the backward row keeps every row.
+    if (AngleRows(rows)) return k < rows ? ZValues.VectorAt(k) : -1.0L;
+    return dz * k - 1.0L;
 }

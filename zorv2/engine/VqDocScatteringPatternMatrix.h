@@ -122,6 +122,11 @@ public:
     // values.
     long double RowCosine(int j, int rows) const;
     int ForwardRow(int rows) const;
+    // The row m rows away from the forward row.
+    int RowFromForward(int m, int rows) const;
+    // The cosine of a mask's border row k (the row beyond the last one when no row reached the
+    // threshold).
+    long double BorderCosine(int k, int rows, long double dz) const;
 
 private:
     bool AngleRows(int rows) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tests/zorv2/engine/pattern_fixtures.h"
 #include "zorv2/engine/Cblurforspattern.h"
 
 namespace {
@@ -84,6 +85,36 @@ TEST(PatternBlurTest, SmallSigmaReturnsTheInputAndWideSigmaSmooths)
     const VqFloatMatrix even = Pattern(1, 41, [](int, int r) { return static_cast<float>((r - 20) * (r - 20)); });
     BlurPatternOnSphere(progress, out, even, 6.0L);
     for (int r = 0; r < 41; ++r) EXPECT_NEAR(out.At(0, r), out.At(0, 40 - r), 1e-3f * (1 + out.At(0, r)));
+}
+
+TEST(PatternBlurTest, SphereBlurOfDegreeRowsIsTheKernelIntegral)
+{
+    // Rows at theta = j degrees-step from 0 to 180: each blurred row is the kernel's average of
+    // the pattern around its own direction, at the poles as well as at 90 degrees.
+    auto f = [](long double theta) {
+        return 1 + std::cos(12 * theta) * std::exp(-theta) + 0.3L * std::cos(theta);
+    };
+    const int R = 182;
+    const long double step = pattern_test::kPi / (R - 1);
+    VqFloatMatrix in(2, R);
+    for (int j = 0; j < R; ++j) {
+        in.At(0, j) = static_cast<float>(f(j * step));
+        in.At(1, j) = 2.5f;
+    }
+    VqBlurForSPattern progress;
+    VqFloatMatrix out;
+    BlurPatternOnSphere(progress, out, in, 2.0L, VqPatternRows::Degree);
+    EXPECT_EQ(progress.GetCount(), R);
+    // The peak is 2.3; by the poles the rows' sum misses the end of the integral in theta by
+    // a little more.
+    for (int j : {0, 1, 2, 4, 8, 30, 90, 91, 150, 180, 181}) {
+        const long double expected = pattern_test::SphereBlurByQuadrature(j * step, 2.0L, f);
+        const bool byPole = j < 10 || j > R - 10;
+        EXPECT_NEAR(out.At(0, j), static_cast<double>(expected), byPole ? 3.5e-3 : 1e-4) << j;
+        EXPECT_NEAR(out.At(1, j), 2.5f, 1e-4f) << j;
+    }
+    // The forward row is blurred like any other: it is not its input.
+    EXPECT_LT(out.At(0, 0), in.At(0, 0) - 0.1f);
 }
 
 TEST(PatternBlurTest, RadialBlurCopiesWithoutSigmaOrStepAndStops)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "physics/vq_atom_name.h"
+#include "tests/zorv2/engine/pattern_fixtures.h"
 #include "zorv2/engine/Crosselement.h"
 #include "zorv2/engine/VqDoc.h"
 
@@ -180,6 +182,35 @@ TEST_F(CrossFixture, DegreeScaleIsUsedAsAngles)
     }
     EXPECT_EQ(f.back(), 0.0L);
     EXPECT_EQ(f[0], ratio[0]);
+}
+
+TEST_F(CrossFixture, DegreeScaleIsBlurredAtTheAngles)
+{
+    // Blurred on the degree scale, each point is the kernel's average around its own angle of
+    // the unblurred pattern, here sampled every 0.05 degrees.
+    record.AngleScale = VqDocCrossElement::ScaleDegree();
+    record.PointCount = 3600;
+    std::vector<long double> x, fine, ratio, blurred;
+    CalculatePairPattern(record, 2, 2e-10L, x, fine, ratio);
+    auto unblurred = [&](long double theta) {
+        const long double u = theta / (pattern_test::kPi / 3600);
+        const int j = std::min(3599, static_cast<int>(u));
+        return (1 - (u - j)) * fine[static_cast<size_t>(j)] + (u - j) * fine[static_cast<size_t>(j + 1)];
+    };
+    long double peak = 0;
+    for (long double v : fine) peak = std::max(peak, std::fabs(v));
+    record.PointCount = 180;
+    record.AngularResolution = 3;
+    CalculateBlurredSPattern(record, 2, 2e-10L, x, blurred);
+    ASSERT_EQ(blurred.size(), 181u);
+    for (int j : {0, 2, 5, 45, 90, 150, 180}) {
+        const long double expected =
+            pattern_test::SphereBlurByQuadrature(x[static_cast<size_t>(j)] * pattern_test::kPi / 180,
+                                                 3.0L, unblurred);
+        EXPECT_NEAR(static_cast<double>(blurred[static_cast<size_t>(j)] / peak),
+                    static_cast<double>(expected / peak), 5e-4)
+            << j;
+    }
 }
 
 TEST_F(CrossFixture, OverlapMapLineShapeAndPeak)

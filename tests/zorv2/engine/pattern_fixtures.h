@@ -1,8 +1,10 @@
 // Scattering data built by hand for the pattern tests: an s-wave emitter at the origin and
 // scatterers whose outgoing waves are forward-peaked along the emitter-scatterer line, so that
-// the tests do not depend on a phase-shift or scattering run.
+// the tests do not depend on a phase-shift or scattering run; and a sphere blur integrated
+// numerically, against which the blurred patterns are checked.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -89,6 +91,33 @@ inline VqFinalState SWave(long double ek)
     w.coeff.Resize(1);
     w.coeff.At(0, 0) = std::complex<long double>(1, 0);
     return w;
+}
+
+// The sphere blur of a rotationally symmetric pattern f(theta) at the polar angle theta_i,
+// integrated numerically: the kernel exp(-(1 - c^2) / (2 s^2)) within c >= cos(4 s), c the cosine
+// of the angle to (theta_i, 0), over the sphere (midpoint rule in theta and phi), normalised by
+// the kernel's own integral.
+template <class Pattern>
+long double SphereBlurByQuadrature(long double theta_i, long double sigma_deg, const Pattern& f)
+{
+    const long double s = sigma_deg * kPi / 180, a = 1 / (2 * s * s), cmin = std::cos(4 * s);
+    const long double lo = std::max(0.0L, theta_i - 4 * s), hi = std::min(kPi, theta_i + 4 * s);
+    const int nTheta = 600, nPhi = 600;
+    const long double dt = (hi - lo) / nTheta, dp = kPi / nPhi;  // phi over [0, pi], mirrored
+    long double sum = 0, weight = 0;
+    for (int t = 0; t < nTheta; ++t) {
+        const long double theta = lo + (t + 0.5L) * dt;
+        long double ring = 0;
+        for (int p = 0; p < nPhi; ++p) {
+            const long double c = std::cos(theta_i) * std::cos(theta) +
+                                  std::sin(theta_i) * std::sin(theta) * std::cos((p + 0.5L) * dp);
+            if (c >= cmin) ring += std::exp(-a * (1 - c * c));
+        }
+        ring *= std::sin(theta);
+        sum += ring * f(theta);
+        weight += ring;
+    }
+    return sum / weight;
 }
 
 }  // namespace pattern_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -324,6 +325,116 @@ TEST_F(MatrixFixture, DegreeRowsAreAnglesForMasksAndForwardFocusing)
                                           : 0.54L + 0.46L * std::cos(M_PI * t);
         EXPECT_NEAR(static_cast<double>(m.At(0, 60) / pm->SumTotal.At(0, 60)),
                     static_cast<double>(w), 1e-12);
+    }
+}
+
+TEST_F(MatrixFixture, DegreeRowsAreBlurredAtTheirOwnAngles)
+{
+    // The one-pattern set-up (2.553 angstrom, 500 eV, sigma 2 degrees): each blurred row is the
+    // kernel's average, around the row's own direction, of the unblurred pattern sampled on 3601
+    // rows; at the forward row as well.
+    FillPhaseShifts(phaseShifts, 500.0L);
+    GetDoc()->GetFinalState()->assign(1, SWave(500.0L));
+    pm->rn = 1;
+    pm->rmin = 2.553e-10L;
+    pm->rstep = 0.1L;
+    pm->DegreeFlag = true;
+    pm->SetPatternType(VqDocScatteringPatternMatrix::TypeRaw());
+    pm->zn = 3601;
+    pm->Calculate();
+    const LDoubleMatrix fine = pm->SumTotal;
+    const long double fineStep = pattern_test::kPi / 3600;
+    auto unblurred = [&](long double theta) {
+        const int j = std::min(3599, static_cast<int>(theta / fineStep));
+        const long double t = theta / fineStep - j;
+        return (1 - t) * fine.At(0, j) + t * fine.At(0, j + 1);
+    };
+    long double peak = 0;
+    for (int j = 0; j < 3601; ++j) peak = std::max(peak, fine.At(0, j));
+    pm->zn = 182;
+    pm->SetAngularResolution(2.0);
+    pm->Calculate();
+    long double ek;
+    LDoubleMatrix m;
+    ASSERT_TRUE(pm->GetResult(ek, m));
+    ASSERT_EQ(m.GetRowSize(), 182);
+    const long double step = pattern_test::kPi / 181;
+    for (int j : {0, 1, 4, 20, 45, 90, 91, 135, 180, 181}) {
+        const long double expected = pattern_test::SphereBlurByQuadrature(j * step, 2.0L, unblurred);
+        EXPECT_NEAR(static_cast<double>(m.At(0, j) / peak), static_cast<double>(expected / peak),
+                    5e-4)
+            << j;
+    }
+    EXPECT_LT(m.At(0, 0), 0.995L * pm->SumTotal.At(0, 0));  // the forward row is blurred too
+}
+
+TEST_F(MatrixFixture, CorrectionsAndBordersFindTheForwardRowOnBothGrids)
+{
+    // The same profile against the distance from the forward row, on cos(theta) rows (forward
+    // last) and on degree rows (forward first): the first ring, the forward Gaussian weight of
+    // each row's own direction, and the mask border from the reference all follow the forward
+    // row.
+    struct Grid {
+        const char* name;
+        bool degrees;
+        int zn;
+    };
+    int borderFromForward = -1;
+    for (const Grid& g : {Grid{"cos rows", false, 61}, Grid{"degree rows", true, 182}}) {
+        SCOPED_TRACE(g.name);
+        pm->rn = 1;
+        pm->zn = g.zn;
+        pm->DegreeFlag = g.degrees;
+        pm->SetPatternType(VqDocScatteringPatternMatrix::TypeRaw());
+        pm->SetMaskType(0);
+        pm->SetMaskBorder(0);
+        pm->Calculate();
+        auto row = [&](int fromForward) { return g.degrees ? fromForward : g.zn - 1 - fromForward; };
+        auto cosine = [&](int j) {
+            return g.degrees ? std::cos(j * pattern_test::kPi / (g.zn - 1))
+                             : -1 + 2.0L * j / (g.zn - 1);
+        };
+        LDoubleMatrix v(1, g.zn);
+        for (int m = 0; m < g.zn; ++m) v.At(0, row(m)) = 2 + std::cos(2 * pattern_test::kPi * m / 40);
+        pm->RadialCorrectionType = 3;  // falls to m = 20, rises to the ring at m = 40
+        pm->RadialCorrection(v);
+        EXPECT_EQ(pm->GetRadialCorrectionFactors().at(0), 1 / v.At(0, row(40)));
+        pm->RadialCorrectionType = 4;
+        v.Fill(1.0L);
+        pm->RadialCorrection(v);
+        long double sum = 0;
+        for (int j = 0; j < g.zn; ++j) {
+            const long double w = std::exp(-4 * (1 - cosine(j)) * (1 - cosine(j)));
+            sum += w * w;
+        }
+        EXPECT_NEAR(static_cast<double>(pm->GetRadialCorrectionFactors().at(0) * sum), 1, 1e-15);
+        // A reference bright on the six rows nearest the forward row: the border lies as many
+        // rows from the forward row on both grids, and the Hann window ends there.
+        pm->SetMaskType(2);
+        pm->SetMaskBorder(1);
+        pm->SetThreshold(50.0);
+        pm->ReferencePattern.SetSize(1, g.zn);
+        pm->ReferencePattern.Clear();
+        for (int m = 0; m < 6; ++m) pm->ReferencePattern.At(0, row(m)) = 1.0L;
+        pm->BuildReferenceEnvelope();
+        const int border = pm->BorderRow(0);
+        const int fromForward = g.degrees ? border : g.zn - 1 - border;
+        if (borderFromForward < 0) borderFromForward = fromForward;
+        EXPECT_EQ(fromForward, borderFromForward);
+        EXPECT_GE(fromForward, 1);
+        EXPECT_LE(fromForward, 5);
+        LDoubleMatrix w(1, g.zn);
+        w.Fill(1.0L);
+        pm->ApplyWindowMask(w);
+        const long double zb = cosine(border);
+        EXPECT_EQ(w.At(0, row(0)), 1.0L);
+        for (int m = 1; m <= fromForward; ++m) {
+            const long double t = (1 - cosine(row(m))) / (1 - zb);
+            EXPECT_NEAR(static_cast<double>(w.At(0, row(m))), 0.5 + 0.5 * std::cos(M_PI * t),
+                        1e-15);
+        }
+        EXPECT_EQ(w.At(0, row(fromForward + 1)), 0.0L);
+        EXPECT_EQ(w.At(0, row(g.zn - 1)), 0.0L);
     }
 }
 
