@@ -270,11 +270,29 @@ void TLabel::SetCaption(const String& s)
     ApplyAutoSize();
 }
 
+// A parent's font reaches the widget when it is placed in it.
+void TLabel::SetParent(TWinControl* p)
+{
+    TGraphicControl::SetParent(p);
+    ApplyAutoSize();
+}
+
 void TLabel::ApplyAutoSize()
 {
-    if (!autoSize_ || !label() || wordWrap_) return;
+    if (!autoSize_ || !label()) return;
+    if (wordWrap_) {
+        SetBounds(Left(), Top(), Width(), label()->heightForWidth(Width()));
+        return;
+    }
     QSize hint = label()->sizeHint();
     SetBounds(Left(), Top(), hint.width(), hint.height());
+}
+
+// A new width of a word-wrapped label changes the height its lines take.
+void TLabel::BoundsChanged()
+{
+    TGraphicControl::BoundsChanged();
+    if (autoSize_ && wordWrap_ && label() && Height() != label()->heightForWidth(Width())) ApplyAutoSize();
 }
 
 void TLabel::SetAutoSize(bool a)
@@ -298,6 +316,7 @@ void TLabel::SetWordWrap(bool w)
 {
     wordWrap_ = w;
     if (label()) label()->setWordWrap(w);
+    ApplyAutoSize();
 }
 
 void TLabel::FontChanged()
@@ -321,6 +340,12 @@ void TStaticText::SetCaption(const String& s)
     TControl::SetCaption(s);
     if (!label()) return;
     label()->setText(Q(s));
+    ApplyAutoSize();
+}
+
+void TStaticText::SetParent(TWinControl* p)
+{
+    TWinControl::SetParent(p);
     ApplyAutoSize();
 }
 

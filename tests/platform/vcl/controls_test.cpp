@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QFontMetrics>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -616,6 +617,69 @@ TEST_F(ControlsTest, ChildrenWithParentFontFollowALaterFontChange)
     auto* later = new TEdit(form);
     later->SetParent(panel);
     EXPECT_EQ(later->Font()->Height(), -12);
+}
+
+// The label's place holds its text as the label draws it: the widget's own font.
+void ExpectLabelFits(TLabel* l, const char* what)
+{
+    QWidget* w = l->Widget();
+    const QFontMetrics fm(w->font());
+    const QString text = QString::fromStdString(l->Caption());
+    if (l->WordWrap()) {
+        const QRect lines = fm.boundingRect(QRect(0, 0, l->Width(), 10000), Qt::TextWordWrap, text);
+        EXPECT_GE(l->Height(), lines.height()) << what;
+        EXPECT_GT(lines.height(), fm.height()) << what << ": more than one line";
+        return;
+    }
+    EXPECT_GE(l->Width(), fm.horizontalAdvance(text)) << what;
+    EXPECT_GE(l->Width(), fm.boundingRect(text).width()) << what;
+    EXPECT_GE(l->Height(), fm.height()) << what;
+}
+
+TEST_F(ControlsTest, AutoSizedLabelsFitTheirTextInTheirFont)
+{
+    auto* panel = Make<TPanel>();
+    panel->SetBounds(0, 0, 400, 200);
+    panel->Font()->SetName("Times New Roman");
+    panel->Font()->SetHeight(-24);
+    const char* text = "Kinetic energy (eV) in solid (Inner potential is included)";
+
+    auto* before = new TLabel(form);   // caption first, then the parent and its font
+    before->SetCaption(text);
+    before->SetParent(panel);
+    ExpectLabelFits(before, "caption before parent");
+
+    auto* after = new TLabel(form);
+    after->SetParent(panel);
+    after->SetCaption("Minimum of Phase shift value(Degree) [フェーズシフトの最小値(度)]");
+    panel->Font()->SetHeight(-30);   // a later font of the parent
+    ExpectLabelFits(after, "parent's later font");
+    ExpectLabelFits(before, "parent's later font, caption before parent");
+
+    auto* own = new TLabel(form);
+    own->SetParent(panel);
+    own->SetCaption(text);
+    own->Font()->SetName("ＭＳ Ｐゴシック");
+    own->Font()->SetHeight(12);
+    own->Font()->SetStyle(fsBold);
+    ExpectLabelFits(own, "own font");
+
+    auto* wrapped = new TLabel(form);
+    wrapped->SetParent(panel);
+    wrapped->SetCaption(text);
+    wrapped->SetWordWrap(true);
+    wrapped->SetWidth(150);
+    ExpectLabelFits(wrapped, "word wrap");
+    EXPECT_EQ(wrapped->Width(), 150);
+    wrapped->SetWidth(100);
+    ExpectLabelFits(wrapped, "word wrap, narrower");
+
+    auto* fixed = new TLabel(form);
+    fixed->SetParent(panel);
+    fixed->SetAutoSize(false);
+    fixed->SetBounds(0, 0, 30, 13);
+    fixed->SetCaption(text);
+    EXPECT_EQ(fixed->Width(), 30);   // no auto-size: the given place
 }
 
 TEST_F(ControlsTest, OwnerDrawnListBoxPaintsThroughOnDrawItem)
