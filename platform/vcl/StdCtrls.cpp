@@ -3,14 +3,18 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Forms.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 
@@ -284,7 +288,13 @@ void TLabel::ApplyAutoSize()
         SetBounds(Left(), Top(), Width(), label()->heightForWidth(Width()));
         return;
     }
+    // The layout's width leaves out the ink that a last glyph may set beyond its advance.
     QSize hint = label()->sizeHint();
+    const QFontMetrics fm(label()->font());
+    for (const QString& line : label()->text().split('\n')) {
+        const QRect ink = fm.boundingRect(line);
+        hint.setWidth(std::max(hint.width(), ink.x() + ink.width()));
+    }
     SetBounds(Left(), Top(), hint.width(), hint.height());
 }
 
@@ -518,6 +528,17 @@ int TListBox::TopIndex() const
     if (!list() || Count() == 0) return 0;
     QListWidgetItem* item = list()->itemAt(1, 1);
     return item ? list()->row(item) : 0;
+}
+
+int TListBox::ItemsWidth() const
+{
+    QListWidget* w = list();
+    if (!w) return 0;
+    int height = 0;
+    for (int i = 0; i < w->count(); ++i) height += w->sizeHintForRow(i);
+    const int frame = 2 * w->frameWidth();
+    const int bar = height > w->height() - frame ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w) : 0;
+    return std::max(w->sizeHintForColumn(0), 0) + frame + bar;
 }
 
 void TListBox::ColorChanged() { if (list()) SetBase(list(), Color()); }

@@ -183,6 +183,10 @@ public:
     TDrawItemEvent OnDrawItem;
     // Paints item index through OnDrawItem (used by the list's item delegate and by tests).
     void DrawItem(QPainter* painter, int index, const TRect& rect, TOwnerDrawState state);
+    // The width at which the widest item shows whole, as the list draws it (a check box
+    // included): the item, the frame and, when the items are taller than the list, the vertical
+    // scroll bar.
+    int ItemsWidth() const;
 
 protected:
     bool ClickFromMouse() const override { return false; }

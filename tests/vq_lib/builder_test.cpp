@@ -122,7 +122,7 @@ TEST(FormServices, ExceptionMessageFromGuiAndWorker)
 }  // namespace
 
 #include "platform/vcl/Grids.h"
-#include "tests/common/vq_test_grids.h"
+#include "tests/common/vq_test_texts.h"
 
 namespace {
 

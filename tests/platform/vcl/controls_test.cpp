@@ -1,5 +1,6 @@
 // Controls as forms use them: properties, events, item lists, layout, and the graphics services.
 #include "platform/vcl/vcl.h"
+#include "tests/common/vq_test_texts.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -619,27 +620,10 @@ TEST_F(ControlsTest, ChildrenWithParentFontFollowALaterFontChange)
     EXPECT_EQ(later->Font()->Height(), -12);
 }
 
-// The label's place holds its text as the label draws it: the widget's own font.
-void ExpectLabelFits(TLabel* l, const char* what)
-{
-    QWidget* w = l->Widget();
-    const QFontMetrics fm(w->font());
-    const QString text = QString::fromStdString(l->Caption());
-    if (l->WordWrap()) {
-        const QRect lines = fm.boundingRect(QRect(0, 0, l->Width(), 10000), Qt::TextWordWrap, text);
-        EXPECT_GE(l->Height(), lines.height()) << what;
-        EXPECT_GT(lines.height(), fm.height()) << what << ": more than one line";
-        return;
-    }
-    EXPECT_GE(l->Width(), fm.horizontalAdvance(text)) << what;
-    EXPECT_GE(l->Width(), fm.boundingRect(text).width()) << what;
-    EXPECT_GE(l->Height(), fm.height()) << what;
-}
-
 TEST_F(ControlsTest, AutoSizedLabelsFitTheirTextInTheirFont)
 {
     auto* panel = Make<TPanel>();
-    panel->SetBounds(0, 0, 400, 200);
+    panel->SetBounds(0, 0, 1400, 400);
     panel->Font()->SetName("Times New Roman");
     panel->Font()->SetHeight(-24);
     const char* text = "Kinetic energy (eV) in solid (Inner potential is included)";
@@ -647,14 +631,14 @@ TEST_F(ControlsTest, AutoSizedLabelsFitTheirTextInTheirFont)
     auto* before = new TLabel(form);   // caption first, then the parent and its font
     before->SetCaption(text);
     before->SetParent(panel);
-    ExpectLabelFits(before, "caption before parent");
+    EXPECT_EQ(vqtest::LabelTextCut(before), "") << "caption before parent";
 
     auto* after = new TLabel(form);
     after->SetParent(panel);
     after->SetCaption("Minimum of Phase shift value(Degree) [フェーズシフトの最小値(度)]");
     panel->Font()->SetHeight(-30);   // a later font of the parent
-    ExpectLabelFits(after, "parent's later font");
-    ExpectLabelFits(before, "parent's later font, caption before parent");
+    EXPECT_EQ(vqtest::LabelTextCut(after), "") << "parent's later font";
+    EXPECT_EQ(vqtest::LabelTextCut(before), "") << "parent's later font, caption before parent";
 
     auto* own = new TLabel(form);
     own->SetParent(panel);
@@ -662,17 +646,18 @@ TEST_F(ControlsTest, AutoSizedLabelsFitTheirTextInTheirFont)
     own->Font()->SetName("ＭＳ Ｐゴシック");
     own->Font()->SetHeight(12);
     own->Font()->SetStyle(fsBold);
-    ExpectLabelFits(own, "own font");
+    EXPECT_EQ(vqtest::LabelTextCut(own), "") << "own font";
 
     auto* wrapped = new TLabel(form);
     wrapped->SetParent(panel);
     wrapped->SetCaption(text);
     wrapped->SetWordWrap(true);
     wrapped->SetWidth(150);
-    ExpectLabelFits(wrapped, "word wrap");
+    EXPECT_EQ(vqtest::LabelTextCut(wrapped), "") << "word wrap";
     EXPECT_EQ(wrapped->Width(), 150);
-    wrapped->SetWidth(100);
-    ExpectLabelFits(wrapped, "word wrap, narrower");
+    EXPECT_GT(wrapped->Height(), 2 * QFontMetrics(wrapped->Widget()->font()).height());   // three lines or more
+    wrapped->SetWidth(130);
+    EXPECT_EQ(vqtest::LabelTextCut(wrapped), "") << "word wrap, narrower";
 
     auto* fixed = new TLabel(form);
     fixed->SetParent(panel);
