@@ -303,6 +303,12 @@ void VqFGraphImpl::DrawTicks()
         return LongDoubleToString(std::fabs(t) < 0.0001L * std::fabs(hi - lo) ? 0.0L : t);
     };
 
+    // The numerals stand clear of the outward major ticks, which would run into their digits:
+    // below the bottom ticks' ends (the leading above the digits keeps them apart), left of the
+    // left ticks' ends by 2 pixels.
+    const int xTickReach = std::max(0, -dir * Axis.XMajorTickLength);
+    const int yTickReach = std::max(0, -dir * Axis.YMajorTickLength);
+
     const long double xlo = std::min(Axis.XMin, Axis.XMax), xhi = std::max(Axis.XMin, Axis.XMax);
     auto xTick = [&](long double t, int length) {
         const int px = PixelX(t);
@@ -316,7 +322,7 @@ void VqFGraphImpl::DrawTicks()
     ForEachTick(xlo, xhi, Axis.XMajorStep, [&](long double t) {
         const int px = xTick(t, Axis.XMajorTickLength);
         const String text = numeral(t, xlo, xhi);
-        c->TextOut(px - c->TextWidth(text) / 2, B + 2, text);
+        c->TextOut(px - c->TextWidth(text) / 2, B + std::max(2, xTickReach), text);
     });
 
     const long double ylo = std::min(Axis.YMin, Axis.YMax), yhi = std::max(Axis.YMin, Axis.YMax);
@@ -332,7 +338,7 @@ void VqFGraphImpl::DrawTicks()
     ForEachTick(ylo, yhi, Axis.YMajorStep, [&](long double t) {
         const int py = yTick(t, Axis.YMajorTickLength);
         const String text = numeral(t, ylo, yhi);
-        c->TextOut(L - c->TextWidth(text) - 2, py - c->TextHeight(text) / 2, text);
+        c->TextOut(L - yTickReach - c->TextWidth(text) - 2, py - c->TextHeight(text) / 2, text);
     });
 }
 

@@ -77,13 +77,12 @@ void CenterForm(TForm* form)
 
 void AutoSizeGridColumns(TStringGrid* grid)
 {
+    // Every cell counts, fixed ones too; the grid's own measure holds the margins it draws a
+    // text with, so the widest text shows whole. 6 pixels at least, as for an empty column.
     for (int c = 0; c < grid->ColCount(); ++c) {
-        int w = 4;
-        for (int r = 0; r < grid->RowCount(); ++r) {
-            int t = grid->Canvas()->TextWidth(grid->Cells(c, r)) + 2;
-            if (t > w) w = t;
-        }
-        grid->SetColWidths(c, w + 2);
+        int w = 6;
+        for (int r = 0; r < grid->RowCount(); ++r) w = std::max(w, grid->TextColWidth(c, r));
+        grid->SetColWidths(c, w);
     }
 }
 

@@ -52,7 +52,7 @@ bool GetProcessorInfo(unsigned* processors, unsigned short* architecture, unsign
 // Left and Top so that the form stands in the middle of the primary display.
 void CenterForm(TForm* form);
 
-// Every column as wide as its widest text in the grid's font + 4 (at least 6).
+// Every column as wide as its widest cell text needs to show whole in the grid (at least 6).
 void AutoSizeGridColumns(TStringGrid* grid);
 
 // Shows e.what() in a warning box with an OK button. From a worker thread the text is handed to

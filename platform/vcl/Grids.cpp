@@ -20,6 +20,7 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner, new QTableWid
     t->verticalHeader()->setMinimumSectionSize(0);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setWordWrap(false);   // one line per cell
     SetDefaultColWidth(64);
     SetDefaultRowHeight(24);
     SetBounds(0, 0, 320, 120);
@@ -213,6 +214,15 @@ TCanvas* TStringGrid::Canvas() const
 {
     canvas_->Font()->Assign(Font());
     return canvas_.get();
+}
+
+int TStringGrid::TextColWidth(int col, int row) const
+{
+    if (Cells(col, row).empty()) return 0;
+    QTableWidget* t = table();
+    // The item view's own size hint holds the style's text margins around the laid-out text;
+    // the view draws a cell one grid line narrower than its column.
+    return t->sizeHintForIndex(t->model()->index(row, col)).width() + (t->showGrid() ? 1 : 0);
 }
 
 void TStringGrid::FontChanged()

@@ -51,6 +51,9 @@ public:
     TGridRect Selection() const;
     // Canvas for measuring texts in the grid's font.
     TCanvas* Canvas() const;
+    // The column width at which the cell's text shows whole where the grid draws it: the text in
+    // the cell's font, the cell's text margins and the grid line. 0 for an empty cell.
+    int TextColWidth(int col, int row) const;
 
     TSelectCellEvent OnSelectCell;
     TSetEditEvent OnSetEditText;

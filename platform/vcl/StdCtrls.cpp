@@ -3,14 +3,18 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Forms.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 
@@ -270,11 +274,35 @@ void TLabel::SetCaption(const String& s)
     ApplyAutoSize();
 }
 
+// A parent's font reaches the widget when it is placed in it.
+void TLabel::SetParent(TWinControl* p)
+{
+    TGraphicControl::SetParent(p);
+    ApplyAutoSize();
+}
+
 void TLabel::ApplyAutoSize()
 {
-    if (!autoSize_ || !label() || wordWrap_) return;
+    if (!autoSize_ || !label()) return;
+    if (wordWrap_) {
+        SetBounds(Left(), Top(), Width(), label()->heightForWidth(Width()));
+        return;
+    }
+    // The layout's width leaves out the ink that a last glyph may set beyond its advance.
     QSize hint = label()->sizeHint();
+    const QFontMetrics fm(label()->font());
+    for (const QString& line : label()->text().split('\n')) {
+        const QRect ink = fm.boundingRect(line);
+        hint.setWidth(std::max(hint.width(), ink.x() + ink.width()));
+    }
     SetBounds(Left(), Top(), hint.width(), hint.height());
+}
+
+// A new width of a word-wrapped label changes the height its lines take.
+void TLabel::BoundsChanged()
+{
+    TGraphicControl::BoundsChanged();
+    if (autoSize_ && wordWrap_ && label() && Height() != label()->heightForWidth(Width())) ApplyAutoSize();
 }
 
 void TLabel::SetAutoSize(bool a)
@@ -298,6 +326,7 @@ void TLabel::SetWordWrap(bool w)
 {
     wordWrap_ = w;
     if (label()) label()->setWordWrap(w);
+    ApplyAutoSize();
 }
 
 void TLabel::FontChanged()
@@ -321,6 +350,12 @@ void TStaticText::SetCaption(const String& s)
     TControl::SetCaption(s);
     if (!label()) return;
     label()->setText(Q(s));
+    ApplyAutoSize();
+}
+
+void TStaticText::SetParent(TWinControl* p)
+{
+    TWinControl::SetParent(p);
     ApplyAutoSize();
 }
 
@@ -493,6 +528,17 @@ int TListBox::TopIndex() const
     if (!list() || Count() == 0) return 0;
     QListWidgetItem* item = list()->itemAt(1, 1);
     return item ? list()->row(item) : 0;
+}
+
+int TListBox::ItemsWidth() const
+{
+    QListWidget* w = list();
+    if (!w) return 0;
+    int height = 0;
+    for (int i = 0; i < w->count(); ++i) height += w->sizeHintForRow(i);
+    const int frame = 2 * w->frameWidth();
+    const int bar = height > w->height() - frame ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w) : 0;
+    return std::max(w->sizeHintForColumn(0), 0) + frame + bar;
 }
 
 void TListBox::ColorChanged() { if (list()) SetBase(list(), Color()); }

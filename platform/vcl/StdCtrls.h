@@ -48,6 +48,9 @@ class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* AOwner);
     void SetCaption(const String& s) override;
+    void SetParent(TWinControl* p) override;
+    // Auto-size fits the label to its text in the font it is drawn with; a word-wrapped label
+    // keeps its width and takes the height of its lines.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool a);
     TAlignment Alignment() const { return alignment_; }
@@ -63,6 +66,7 @@ public:
 
 protected:
     void FontChanged() override;
+    void BoundsChanged() override;
     void ApplyAutoSize();
     QLabel* label() const;
 
@@ -78,6 +82,7 @@ class TStaticText : public TWinControl {
 public:
     explicit TStaticText(TComponent* AOwner);
     void SetCaption(const String& s) override;
+    void SetParent(TWinControl* p) override;
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool a);
     TAlignment Alignment() const { return alignment_; }
@@ -178,6 +183,10 @@ public:
     TDrawItemEvent OnDrawItem;
     // Paints item index through OnDrawItem (used by the list's item delegate and by tests).
     void DrawItem(QPainter* painter, int index, const TRect& rect, TOwnerDrawState state);
+    // The width at which the widest item shows whole, as the list draws it (a check box
+    // included): the item, the frame and, when the items are taller than the list, the vertical
+    // scroll bar.
+    int ItemsWidth() const;
 
 protected:
     bool ClickFromMouse() const override { return false; }

@@ -80,6 +80,32 @@ TEST(CurvePlotter, FrameAndOutwardTicks)
     EXPECT_EQ(p.Inked(0, 0, 400, kT - 5), 0);
 }
 
+// Numerals as wide as those of the radial functions (1e-11 and its multiples) keep clear of the
+// outward ticks: the tick zones beside the left and bottom edges look like those beside the right
+// and top edges, which hold nothing but ticks.
+TEST(CurvePlotter, NumeralsKeepClearOfTheTicks)
+{
+    Plot p;
+    std::vector<long double> x, y;
+    for (int i = 0; i <= 60; ++i) {
+        x.push_back(i * 5e-12L);
+        y.push_back(2.2e-11L * std::sin(i * 0.2L));
+    }
+    p.graph.SetWave(0, x, y);
+    p.graph.Draw();
+    p.image->Picture()->SaveToFile("plot_curve_plotter_small_values.png");
+    ASSERT_EQ(p.graph.Axis.YMajorStep, 1e-11L);
+    for (int k = 1; k <= 5; ++k) {
+        for (int py = kT; py <= kB; ++py)
+            EXPECT_EQ(p.Pixel(kL - k, py), p.Pixel(kR + k, py)) << "left of the frame by " << k << " at y " << py;
+        for (int px = kL; px <= kR; ++px)
+            EXPECT_EQ(p.Pixel(px, kB + k), p.Pixel(px, kT - k)) << "below the frame by " << k << " at x " << px;
+    }
+    // The numerals are drawn, whole inside the image: ink left of the tick zone, none at the edge.
+    EXPECT_GT(p.Inked(0, kT, kL - 6, kB), 0);
+    EXPECT_EQ(p.Inked(0, kT, 1, kB), 0);
+}
+
 TEST(CurvePlotter, NewPlotterHasDefinedRangesAndDrawsOnlyFrame)
 {
     Plot p;

@@ -3,6 +3,7 @@
 #include "plot/ViewGraph.h"
 
 #include "tests/common/vq_test_files.h"
+#include "tests/common/vq_test_texts.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -390,6 +391,27 @@ TEST_F(GraphWindow, ClipboardHoldsTheImage)
         for (int dx = -1; dx <= 1; ++dx)
             EXPECT_EQ(copy.Canvas()->Pixels(px + dx, py + dy), form->Image1->Canvas()->Pixels(px + dx, py + dy));
     EXPECT_EQ(copy.Canvas()->Pixels(2, 2), clWhite);
+}
+
+// The point table as the user sees it: every number whole, "no data" too.
+TEST_F(GraphWindow, PointTableShowsItsNumbersWhole)
+{
+    std::vector<std::vector<long double>> points;
+    for (int i = 0; i < 12; ++i) points.push_back({i * 0.5L + 0.5L, std::sin(i * 0.5L + 0.5L), -1e-11L * i});
+    form->AddData(Series("sin", clRed, points));
+    form->AddData(Series("empty", clBlue, {}));
+    Unfold();
+    Settle();
+    ASSERT_EQ(form->StringGrid1->Cells(1, 1), "0.5");
+    ASSERT_EQ(form->StringGrid1->Cells(1, 3), "1.5");
+    form->PageControl1->SetActivePageIndex(0);
+    Application->ProcessMessages();
+    EXPECT_TRUE(form->Widget()->grab().toImage().save("plot_graph_window_points.png"));
+    EXPECT_EQ(vqtest::CutCells(form->StringGrid1), std::vector<std::string>{});
+    form->ComboBox1->SetItemIndex(1);
+    form->ComboBox1Change(form->ComboBox1);
+    ASSERT_EQ(form->StringGrid1->Cells(0, 1), "no data");
+    EXPECT_EQ(vqtest::CutCells(form->StringGrid1), std::vector<std::string>{});
 }
 
 TEST_F(GraphWindow, Picture)

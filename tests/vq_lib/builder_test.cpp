@@ -122,23 +122,49 @@ TEST(FormServices, ExceptionMessageFromGuiAndWorker)
 }  // namespace
 
 #include "platform/vcl/Grids.h"
+#include "tests/common/vq_test_texts.h"
 
 namespace {
 
-TEST(FormServices, AutoSizeGridColumns)
+// Points of a series as the graph window lists them, with a header row as the emitter form has.
+TEST(FormServices, AutoSizeGridColumnsShowsEveryTextWhole)
 {
-    TStringGrid grid(nullptr);
-    grid.SetColCount(3);
-    grid.SetRowCount(2);
-    grid.SetCells(0, 0, "a rather long heading");
-    grid.SetCells(0, 1, "x");
-    grid.SetCells(1, 1, "12345");
-    AutoSizeGridColumns(&grid);
-    TCanvas* canvas = grid.Canvas();
-    EXPECT_EQ(grid.ColWidths(0), canvas->TextWidth("a rather long heading") + 4);
-    EXPECT_EQ(grid.ColWidths(1), canvas->TextWidth("12345") + 4);
-    EXPECT_EQ(grid.ColWidths(2), 6);  // empty column: the start value 4 + 2
-    EXPECT_GT(grid.ColWidths(0), grid.ColWidths(1));
+    struct Case {
+        const char* font;
+        int height;
+    };
+    for (const Case& f : {Case{"Times New Roman", -11}, Case{"ＭＳ Ｐゴシック", 12}}) {
+        TForm form(nullptr);
+        form.SetClientWidth(600);
+        form.SetClientHeight(300);
+        TStringGrid grid(&form);
+        grid.SetParent(&form);
+        grid.SetBounds(0, 0, 600, 300);
+        grid.Font()->SetName(f.font);
+        grid.Font()->SetHeight(f.height);
+        grid.SetDefaultColWidth(48);
+        grid.SetDefaultRowHeight(16);
+        grid.SetColCount(5);
+        grid.SetRowCount(4);
+        const char* rows[4][4] = {{"", "Energy", "Intensity", "x"},
+                                  {"0", "0.5", "0.0134977416282970", "1e-11"},
+                                  {"1", "1.5", "1", "-2.5e-11"},
+                                  {"2", "2.5", "0.0997355701003582", "W"}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) grid.SetCells(c, r, rows[r][c]);
+        form.Show();
+        AutoSizeGridColumns(&grid);
+        EXPECT_EQ(vqtest::CutCells(&grid), std::vector<std::string>{}) << f.font;
+        EXPECT_EQ(grid.ColWidths(4), 6) << f.font;   // an empty column
+        EXPECT_GT(grid.ColWidths(2), grid.ColWidths(1)) << f.font;
+        // The text's own width and 4 pixels is too narrow for the grid's drawing: the check sees it.
+        for (int c = 0; c < 4; ++c) {
+            int w = 4;
+            for (int r = 0; r < 4; ++r) w = std::max(w, grid.Canvas()->TextWidth(rows[r][c]) + 2);
+            grid.SetColWidths(c, w + 2);
+        }
+        EXPECT_FALSE(vqtest::CutCells(&grid).empty()) << f.font;
+    }
 }
 
 }  // namespace

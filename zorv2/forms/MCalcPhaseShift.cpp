@@ -1,5 +1,6 @@
 #include "zorv2/forms/MCalcPhaseShift.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "vq_lib/vq_lib_string.h"
@@ -67,8 +68,19 @@ bool TFMCalcPhaseShift::Open(TForm*)
     ShowKineticEnergies();
     if (doc->GetMapAPotential()->empty()) throw std::logic_error("Potential is not prepared.");
     Show();
+    FitLabels();
     BringToFront();
     return true;
+}
+
+// The pages share one width, known once the form is shown; the form widens by what the longest
+// label lacks to show whole with its left margin on the right too.
+void TFMCalcPhaseShift::FitLabels()
+{
+    const int page = PageControl1->ActivePage()->Width();
+    int lack = 0;
+    for (TLabel* l : {Label2, Label3, Label4}) lack = std::max(lack, 2 * l->Left() + l->Width() - page);
+    if (lack > 0) SetClientWidth(ClientWidth() + lack);
 }
 
 void TFMCalcPhaseShift::Button2Click(TObject*)

@@ -32,6 +32,9 @@ public:
 
     void Button2Click(TObject* Sender);
     void Timer1Timer(TObject* Sender);
+
+private:
+    void FitLabels();
 };
 
 extern TFMCalcPhaseShift* FMCalcPhaseShift;

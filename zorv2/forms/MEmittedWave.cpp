@@ -57,9 +57,13 @@ void TFMEmittedWave::CreateControls()
 
     PageControl1 = Make<TPageControl>(this, this, "PageControl1", 246, 22, 268, 218);
     TabSheet1 = MakePage(this, PageControl1, "TabSheet1", "Single energy");
-    MakeLabel(this, TabSheet1, "Label1", "Kinetic energy (eV) in solid (Inner potential is included)", 4, 8);
-    Edit9 = edit(TabSheet1, "Edit9", "1000", 4, 28, 120);
-    Button3 = button(TabSheet1, "Button3", "<- Add [追加]", 4, 56, 120, &TFMEmittedWave::Button3Click);
+    // The label is longer than the page is wide: its lines wrap, the field and button follow them.
+    TLabel* label1 = MakeLabel(this, TabSheet1, "Label1", "Kinetic energy (eV) in solid (Inner potential is included)", 4, 8);
+    label1->SetWordWrap(true);
+    label1->SetWidth(PageControl1->Width() - 12);
+    const int top = label1->Top() + label1->Height() + 8;
+    Edit9 = edit(TabSheet1, "Edit9", "1000", 4, top, 120);
+    Button3 = button(TabSheet1, "Button3", "<- Add [追加]", 4, top + 28, 120, &TFMEmittedWave::Button3Click);
 
     TabSheet2 = MakePage(this, PageControl1, "TabSheet2", "Multi energy");
     MakeLabel(this, TabSheet2, "Label5", "Add multi Kinetic energy", 4, 4);

@@ -1,5 +1,6 @@
 #include "zorv2/forms/MViewScatteringData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -29,6 +30,7 @@ using namespace zorv2forms;
 namespace {
 
 VqProgressDlgPattern ProgressDlgPattern;
+constexpr int kPatternListWidth = 252;
 
 TEdit* MakeEdit(TComponent* owner, TWinControl* parent, const char* name, const char* text, int left, int top,
                 int width = 60)
@@ -119,7 +121,7 @@ TFMViewScatteringData::TFMViewScatteringData(TComponent* Owner) : TForm(Owner)
     Button1 = Make<TButton>(this, Panel1, "Button1", 4, 4, 100, 22);
     Button1->SetCaption("Select all");
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
-    CheckListBox1 = Make<TCheckListBox>(this, Panel1, "CheckListBox1", 4, 30, 252, 186);
+    CheckListBox1 = Make<TCheckListBox>(this, Panel1, "CheckListBox1", 4, 30, kPatternListWidth, 186);
 
     PageControl2 = Make<TPageControl>(this, TabSheet1, "PageControl2", 260, 0, 340, 220);
     PageControl2->SetAlign(alClient);
@@ -214,9 +216,19 @@ bool TFMViewScatteringData::Open(TForm*)
         if (e.ListScatterer.GetKineticEnergy() != list.front().ListScatterer.GetKineticEnergy()) break;
         CheckListBox2->Items()->Add(head(e));
     }
+    FitPatternList();
     Show();
     BringToFront();
     return true;
+}
+
+void TFMViewScatteringData::FitPatternList()
+{
+    const int change = std::max(kPatternListWidth, CheckListBox1->ItemsWidth()) - CheckListBox1->Width();
+    if (change == 0) return;
+    SetClientWidth(ClientWidth() + change);
+    Panel1->SetWidth(Panel1->Width() + change);
+    CheckListBox1->SetWidth(CheckListBox1->Width() + change);
 }
 
 void TFMViewScatteringData::Button1Click(TObject*)

@@ -122,6 +122,9 @@ private:
     template <class Pattern, class ReadOwn>
     void StartProjection(Pattern* pattern, ReadOwn readOwn, double coneAngle, const char* name);
     void MakeOutsideRunControls(TWinControl* azimuthalPage, TWinControl* cylindricalPage);
+    // The pattern list as wide as its widest line needs (never narrower than designed): its
+    // panel and the form widen or narrow with it, the projection pages keep their width.
+    void FitPatternList();
 };
 
 extern TFMViewScatteringData* FMViewScatteringData;

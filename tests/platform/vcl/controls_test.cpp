@@ -1,8 +1,10 @@
 // Controls as forms use them: properties, events, item lists, layout, and the graphics services.
 #include "platform/vcl/vcl.h"
+#include "tests/common/vq_test_texts.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QFontMetrics>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -616,6 +618,53 @@ TEST_F(ControlsTest, ChildrenWithParentFontFollowALaterFontChange)
     auto* later = new TEdit(form);
     later->SetParent(panel);
     EXPECT_EQ(later->Font()->Height(), -12);
+}
+
+TEST_F(ControlsTest, AutoSizedLabelsFitTheirTextInTheirFont)
+{
+    auto* panel = Make<TPanel>();
+    panel->SetBounds(0, 0, 1400, 400);
+    panel->Font()->SetName("Times New Roman");
+    panel->Font()->SetHeight(-24);
+    const char* text = "Kinetic energy (eV) in solid (Inner potential is included)";
+
+    auto* before = new TLabel(form);   // caption first, then the parent and its font
+    before->SetCaption(text);
+    before->SetParent(panel);
+    EXPECT_EQ(vqtest::LabelTextCut(before), "") << "caption before parent";
+
+    auto* after = new TLabel(form);
+    after->SetParent(panel);
+    after->SetCaption("Minimum of Phase shift value(Degree) [フェーズシフトの最小値(度)]");
+    panel->Font()->SetHeight(-30);   // a later font of the parent
+    EXPECT_EQ(vqtest::LabelTextCut(after), "") << "parent's later font";
+    EXPECT_EQ(vqtest::LabelTextCut(before), "") << "parent's later font, caption before parent";
+
+    auto* own = new TLabel(form);
+    own->SetParent(panel);
+    own->SetCaption(text);
+    own->Font()->SetName("ＭＳ Ｐゴシック");
+    own->Font()->SetHeight(12);
+    own->Font()->SetStyle(fsBold);
+    EXPECT_EQ(vqtest::LabelTextCut(own), "") << "own font";
+
+    auto* wrapped = new TLabel(form);
+    wrapped->SetParent(panel);
+    wrapped->SetCaption(text);
+    wrapped->SetWordWrap(true);
+    wrapped->SetWidth(150);
+    EXPECT_EQ(vqtest::LabelTextCut(wrapped), "") << "word wrap";
+    EXPECT_EQ(wrapped->Width(), 150);
+    EXPECT_GT(wrapped->Height(), 2 * QFontMetrics(wrapped->Widget()->font()).height());   // three lines or more
+    wrapped->SetWidth(130);
+    EXPECT_EQ(vqtest::LabelTextCut(wrapped), "") << "word wrap, narrower";
+
+    auto* fixed = new TLabel(form);
+    fixed->SetParent(panel);
+    fixed->SetAutoSize(false);
+    fixed->SetBounds(0, 0, 30, 13);
+    fixed->SetCaption(text);
+    EXPECT_EQ(fixed->Width(), 30);   // no auto-size: the given place
 }
 
 TEST_F(ControlsTest, OwnerDrawnListBoxPaintsThroughOnDrawItem)
