@@ -64,10 +64,10 @@ bool Contains(const String& s, const char* part)
 }
 
 // The families that draw the faces of the forms, the figures and their parameter files: fonts of
-// the packages that ./run installs (fonts-liberation2, fonts-ipafont-gothic, fonts-ipafont-mincho).
-// The Liberation faces have the widths of Times New Roman, Arial and Courier New. After the face
-// come the families that draw the glyphs it lacks (Japanese captions in a Latin face), so that no
-// glyph is left to fontconfig's choice.
+// the packages that ./run installs (fonts-liberation2, fonts-ipafont-gothic, fonts-ipafont-mincho,
+// fonts-dejavu-core). The Liberation faces have the widths of Times New Roman, Arial and Courier
+// New. After the face come the families that draw the glyphs it lacks (Japanese captions in a
+// Latin face), the symbols none of them has last, so that no glyph is left to fontconfig's choice.
 struct FaceRow {
     QStringList families;
     QFont::StyleHint kind;                  // for a machine that lacks these families
@@ -96,6 +96,8 @@ const std::vector<FaceRow>& FaceTable()
     };
     return table;
 }
+
+const QString kSymbolFamily = "DejaVu Sans";
 
 // The row that names a face, or null.
 const FaceRow* NamedRow(const String& name)
@@ -135,7 +137,7 @@ QStringList FamiliesFor(const String& name, TFontPitch pitch, QFont::StyleHint& 
     kind = row.kind;
     QStringList families;
     if (!named && installed.contains(face, Qt::CaseInsensitive)) families << face;
-    for (const QString& f : row.families)
+    for (const QString& f : row.families + QStringList{kSymbolFamily})
         if (installed.contains(f) && !families.contains(f, Qt::CaseInsensitive)) families << f;
     // A machine without the table's fonts: the face itself, fontconfig finds a like one by kind.
     if (families.isEmpty()) families << face;

@@ -24,8 +24,8 @@
 namespace {
 
 // The families that ./run installs for the table.
-const QStringList kTableFamilies = {"Liberation Serif", "Liberation Sans", "Liberation Mono",
-                                    "IPAGothic",        "IPAPGothic",      "IPAMincho", "IPAPMincho"};
+const QStringList kTableFamilies = {"Liberation Serif", "Liberation Sans", "Liberation Mono", "IPAGothic",
+                                    "IPAPGothic",       "IPAMincho",       "IPAPMincho",      "DejaVu Sans"};
 
 void ExpectTableFamiliesInstalled()
 {
@@ -60,7 +60,7 @@ std::vector<int> DrawSample(TBitmap& bmp)
 {
     struct Line { const char* face; int height; TFontStyles style; int orientation; const char* text; };
     const Line lines[] = {
-        {"Times", -13, 0, 0, "Times 0.5 1.0 1.5 Intensity (arb. units)"},
+        {"Times", -13, 0, 0, "Times 0.5 1.0 1.5 Intensity (arb. units) ≤ 2 ⌀"},
         {"Times", -13, fsItalic, 0, "k  E<sub>k</sub> 2/3"},
         {"Times New Roman", -12, 0, 0, "Printout image  Polar angle 90"},
         {"Times New Roman", -38, fsBold, 0, "Azimuth 45"},
@@ -170,18 +170,19 @@ TEST(Fonts, AFamilyTheMachineHasIsDrawnAsPicked)
     EXPECT_EQ(QFontInfo(FontOf("dejavu serif")).family(), "DejaVu Serif");
 }
 
-TEST(Fonts, JapaneseTextsInEveryFaceAreDrawnByNamedFamilies)
+TEST(Fonts, JapaneseAndSymbolGlyphsInEveryFaceAreDrawnByNamedFamilies)
 {
     ExpectTableFamiliesInstalled();
-    const QString caption = QString::fromUtf8("ZORV　[ Simulation ] 中断 散乱強度 明朝体");
+    // A diameter sign, which only the symbol family has, and a "≤", which the IPA faces lack.
+    const QString caption = QString::fromUtf8("ZORV　[ Simulation ] 中断 散乱強度 明朝体 ⌀ 2 ≤ 3");
     struct { String face; QSet<QString> families; } cases[] = {
-        {"ＭＳ Ｐゴシック", {"IPAPGothic"}},
-        {"ＭＳ 明朝", {"IPAMincho"}},
-        {"Tahoma", {"Liberation Sans", "IPAPGothic"}},
-        {"Arial", {"Liberation Sans", "IPAPGothic"}},
-        {"Times", {"Liberation Serif", "IPAPMincho"}},
-        {"Times New Roman", {"Liberation Serif", "IPAPMincho"}},
-        {"Courier", {"Liberation Mono", "IPAGothic"}},
+        {"ＭＳ Ｐゴシック", {"IPAPGothic", "Liberation Sans", "DejaVu Sans"}},
+        {"ＭＳ 明朝", {"IPAMincho", "Liberation Serif", "DejaVu Sans"}},
+        {"Tahoma", {"Liberation Sans", "IPAPGothic", "DejaVu Sans"}},
+        {"Arial", {"Liberation Sans", "IPAPGothic", "DejaVu Sans"}},
+        {"Times", {"Liberation Serif", "IPAPMincho", "DejaVu Sans"}},
+        {"Times New Roman", {"Liberation Serif", "IPAPMincho", "DejaVu Sans"}},
+        {"Courier", {"Liberation Mono", "IPAGothic", "DejaVu Sans"}},
     };
     for (const auto& c : cases) {
         const QFont q = FontOf(c.face);
