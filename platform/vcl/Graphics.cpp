@@ -1,8 +1,9 @@
-// Colour conversion, font fallback and QPainter drawing behind TCanvas and TBitmap.
+// Colour conversion, font faces and QPainter drawing behind TCanvas and TBitmap.
 #include "platform/vcl/Graphics.h"
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
 #include <QPainter>
@@ -62,30 +63,85 @@ bool Contains(const String& s, const char* part)
     return a.find(b) != String::npos;
 }
 
-// Kind of face a missing font name stands for, so fontconfig picks a like face.
-QFont::StyleHint KindOf(const String& name, TFontPitch pitch)
+// The families that draw the faces of the forms, the figures and their parameter files: fonts of
+// the packages that ./run installs (fonts-liberation2, fonts-ipafont-gothic, fonts-ipafont-mincho,
+// fonts-dejavu-core). The Liberation faces have the widths of Times New Roman, Arial and Courier
+// New. After the face come the families that draw the glyphs it lacks (Japanese captions in a
+// Latin face), the symbols none of them has last, so that no glyph is left to fontconfig's choice.
+struct FaceRow {
+    QStringList families;
+    QFont::StyleHint kind;                  // for a machine that lacks these families
+    std::vector<String> faces;              // names this row draws, whole and in any case
+    std::vector<String> parts;              // parts of other names that the machine lacks
+};
+
+const std::vector<FaceRow>& FaceTable()
 {
-    if (pitch == fpFixed || Contains(name, "courier") || Contains(name, "mono") || Contains(name, "console") ||
-        Contains(name, "terminal"))
-        return QFont::TypeWriter;
-    if (Contains(name, "times") || (Contains(name, "serif") && !Contains(name, "sans")) || Contains(name, "mincho") ||
-        name.find("明朝") != String::npos || Contains(name, "roman") || Contains(name, "georgia") ||
-        Contains(name, "century"))
-        return QFont::Serif;
-    return QFont::SansSerif;
+    static const std::vector<FaceRow> table = {
+        {{"Liberation Mono", "IPAGothic"}, QFont::TypeWriter,
+         {"Courier", "Courier New", "Lucida Console", "Consolas", "Fixedsys", "Terminal", "monospace"},
+         {"courier", "mono", "console", "terminal"}},
+        {{"IPAPGothic", "Liberation Sans"}, QFont::SansSerif,
+         {"ＭＳ Ｐゴシック", "MS PGothic", "MS UI Gothic"}, {"Ｐゴシック", "pgothic", "ui gothic"}},
+        {{"IPAGothic", "Liberation Sans"}, QFont::SansSerif, {"ＭＳ ゴシック", "MS Gothic"}, {"ゴシック", "gothic"}},
+        {{"IPAPMincho", "Liberation Serif"}, QFont::Serif, {"ＭＳ Ｐ明朝", "MS PMincho"}, {"Ｐ明朝", "pmincho"}},
+        {{"IPAMincho", "Liberation Serif"}, QFont::Serif, {"ＭＳ 明朝", "MS Mincho"}, {"明朝", "mincho"}},
+        {{"Liberation Sans", "IPAPGothic"}, QFont::SansSerif,
+         {"Tahoma", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Arial", "Helvetica",
+          "Verdana", "Segoe UI", "System", "sans-serif", "sans"},
+         {"sans"}},
+        {{"Liberation Serif", "IPAPMincho"}, QFont::Serif,
+         {"Times", "Times New Roman", "Century", "Century Schoolbook", "MS Serif", "Georgia", "serif"},
+         {"times", "roman", "serif", "century", "georgia"}},
+    };
+    return table;
 }
 
-// The Japanese faces of the original's forms and their like faces on this system: gothic or
-// mincho, proportional ("P") or fixed.
-QStringList JapaneseSubstitutes(const String& name)
+const QString kSymbolFamily = "DejaVu Sans";
+
+// The row that names a face, or null.
+const FaceRow* NamedRow(const String& name)
 {
-    bool gothic = name.find("ゴシック") != String::npos || Contains(name, "gothic");
-    bool mincho = name.find("明朝") != String::npos || Contains(name, "mincho");
-    if (!gothic && !mincho) return {};
-    bool proportional = name.find("Ｐ") != String::npos || Contains(name, " p") || Contains(name, "pgothic") ||
-                        Contains(name, "pmincho") || Contains(name, "ui gothic");
-    if (gothic) return proportional ? QStringList{"IPAPGothic", "IPAGothic"} : QStringList{"IPAGothic", "IPAPGothic"};
-    return proportional ? QStringList{"IPAPMincho", "IPAMincho"} : QStringList{"IPAMincho", "IPAPMincho"};
+    const String lower = LowerCase(name);
+    for (const FaceRow& row : FaceTable())
+        for (const String& f : row.faces)
+            if (LowerCase(f) == lower) return &row;
+    return nullptr;
+}
+
+// The row for a face that the table does not name: by its pitch, else by the kind its name tells;
+// sans when it tells none.
+const FaceRow& KindRow(const String& name, TFontPitch pitch)
+{
+    if (pitch == fpFixed) return FaceTable().front();
+    for (const FaceRow& row : FaceTable())
+        for (const String& part : row.parts)
+            if (Contains(name, part.c_str())) return row;
+    return *NamedRow("Tahoma");
+}
+
+const QStringList& InstalledFamilies()
+{
+    static const QStringList families = QFontDatabase::families();
+    return families;
+}
+
+// The installed families that draw a face, the first drawing it: the table's for the faces it
+// names, the face itself when the machine has it, else the table's for its kind.
+QStringList FamiliesFor(const String& name, TFontPitch pitch, QFont::StyleHint& kind)
+{
+    const QStringList& installed = InstalledFamilies();
+    const QString face = QString::fromStdString(name);
+    const FaceRow* named = NamedRow(name);
+    const FaceRow& row = named ? *named : KindRow(name, pitch);
+    kind = row.kind;
+    QStringList families;
+    if (!named && installed.contains(face, Qt::CaseInsensitive)) families << face;
+    for (const QString& f : row.families + QStringList{kSymbolFamily})
+        if (installed.contains(f) && !families.contains(f, Qt::CaseInsensitive)) families << f;
+    // A machine without the table's fonts: the face itself, fontconfig finds a like one by kind.
+    if (families.isEmpty()) families << face;
+    return families;
 }
 
 } // namespace
@@ -124,8 +180,9 @@ void TFont::Assign(const TFont* o)
 QFont TFont::ToQFont() const
 {
     QFont f;
-    f.setFamilies(QStringList{QString::fromStdString(name_)} + JapaneseSubstitutes(name_));
-    f.setStyleHint(KindOf(name_, pitch_));
+    QFont::StyleHint kind = QFont::AnyStyle;
+    f.setFamilies(FamiliesFor(name_, pitch_, kind));
+    f.setStyleHint(kind);
     if (heightPx_ < 0) {
         f.setPixelSize(-heightPx_);
     } else if (heightPx_ > 0) {

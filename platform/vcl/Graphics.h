@@ -61,8 +61,10 @@ protected:
     void Changed() { if (OnChange) OnChange(); }
 };
 
-// Font: Name is the face asked for; a face the machine lacks falls back through fontconfig to an
-// installed face of the same kind (serif, sans, fixed). Size is in points; Height is in pixels of
+// Font: Name is the face asked for. The faces of the forms and figures (Times, Tahoma, the
+// Japanese gothic and mincho faces ...) are drawn by one table's installed families, whatever else
+// the machine has; another face is drawn as named when the machine has it, else by the table's
+// family of its kind (serif, sans, fixed). Size is in points; Height is in pixels of
 // the device drawn on, as the class library's: negative = character height (the em size),
 // positive = cell height (ascent + descent). A font set by Height keeps that pixel height;
 // Size() then reports the points it makes at 96 dots per inch. Orientation is the escapement in

@@ -327,7 +327,8 @@ TEST(GraphPage, DefaultPageWithOneRedSeries)
     for (long double y : {30.0L, 45.0L, 70.0L}) EXPECT_TRUE(nearPixel(25, y, black)) << y;    // left axis
     EXPECT_TRUE(nearPixel(70, 50, IsRed));   // the line through the frame centre
 
-    // No red outside the frame but the legend's series name at (115, 25) mm.
+    // The legend's series name in red about (115, 25) mm, on the frame's right edge; no red
+    // outside the frame but there.
     int fx0, fy0, fx1, fy1;
     s.paper.PageToPixel(25, 15, fx0, fy0);
     s.paper.PageToPixel(115, 85, fx1, fy1);
@@ -337,10 +338,8 @@ TEST(GraphPage, DefaultPageWithOneRedSeries)
     for (int y = 0; y < 340; ++y)
         for (int x = 0; x < 397; ++x) {
             if (!IsRed(s.At(x, y))) continue;
-            if (x >= fx0 - 1 && x <= fx1 + 1 && y >= fy0 - 1 && y <= fy1 + 1) continue;
-            EXPECT_LE(std::abs(x - lx), 12) << x << "," << y;
-            EXPECT_LE(std::abs(y - ly), 8) << x << "," << y;
-            ++legendRed;
+            if (std::abs(x - lx) <= 12 && std::abs(y - ly) <= 8) ++legendRed;
+            else EXPECT_TRUE(x >= fx0 - 1 && x <= fx1 + 1 && y >= fy0 - 1 && y <= fy1 + 1) << x << "," << y;
         }
     EXPECT_GT(legendRed, 0);
 }

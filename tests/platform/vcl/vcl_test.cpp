@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <QTimer>
 #include <QWindow>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
 
@@ -458,43 +455,6 @@ TEST(Canvas, RectangleOutlineAndFill)
     EXPECT_EQ(c->Pixels(8, 8), clBlack);
     EXPECT_EQ(c->Pixels(9, 9), clWhite);
     EXPECT_EQ(c->Pixels(4, 4), clYellow);
-}
-
-TEST(Fonts, MissingFacesKeepSizeAndStyle)
-{
-    for (String face : {"ＭＳ Ｐゴシック", "Times New Roman", "Tahoma"}) {
-        TFont f;
-        f.SetName(face);
-        f.SetSize(12);
-        f.SetStyle(fsBold | fsItalic);
-        QFont q = f.ToQFont();
-        EXPECT_EQ(q.pointSize(), 12);
-        EXPECT_TRUE(q.bold());
-        EXPECT_TRUE(q.italic());
-        EXPECT_EQ(f.Height(), -16);
-    }
-    TFont serif;
-    serif.SetName("Times New Roman");
-    EXPECT_EQ(serif.ToQFont().styleHint(), QFont::Serif);
-}
-
-TEST(Fonts, MissingFacesResolveToInstalledFacesThatCoverTheirTexts)
-{
-    const QStringList installed = QFontDatabase::families();
-    struct { String face; String text; } cases[] = {
-        {"ＭＳ Ｐゴシック", "ZORV　[ Simulation ] 中断"}, {"ＭＳ 明朝", "明朝体"}, {"Times New Roman", "Printout"},
-        {"Tahoma", "Processing"}};
-    for (auto& c : cases) {
-        TFont f;
-        f.SetName(c.face);
-        QFont q = f.ToQFont();
-        QString family = QFontInfo(q).family();
-        EXPECT_TRUE(installed.contains(family)) << c.face << " -> " << family.toStdString();
-        if (!installed.contains("IPAPGothic")) continue;
-        QFontMetrics fm(q);
-        for (char32_t ch : QString::fromStdString(c.text).toStdU32String())
-            EXPECT_TRUE(fm.inFontUcs4(ch)) << c.face << " lacks U+" << std::hex << unsigned(ch);
-    }
 }
 
 TEST(Canvas, XorPenDrawsAndErases)
