@@ -198,6 +198,21 @@ public:
         return unmapped;
     }
 
+    // What a close box sends: the window manager asks the window to close.
+    void RequestClose(uint32_t w)
+    {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = Atom("_NET_CLOSE_WINDOW");
+        e.data.data32[0] = XCB_CURRENT_TIME;
+        e.data.data32[1] = 2;  // from a pager: the user's own request
+        xcb_send_event(c_, 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c_);
+    }
+
     int Position(uint32_t w)
     {
         const auto s = Stacking();
@@ -251,7 +266,8 @@ protected:
     {
         for (const char* p : {"Xvfb", "openbox", "xdotool"})
             if (!HaveProgram(p)) GTEST_SKIP() << p << " is not installed (./run installs it)";
-        dir_ = std::string(PEXA_BINARY_DIR) + "/tests/pexa_x11";
+        // A folder per test: the tests may run side by side.
+        dir_ = std::string(PEXA_BINARY_DIR) + "/tests/pexa_x11/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(dir_);
 
         // The server names its display on the pipe: no clash with other servers.
@@ -333,56 +349,82 @@ protected:
         return Xdotool(keys);
     }
 
+    // Starts the host and learns its menus from the same plug-ins, as the host builds them.
+    void StartHost()
+    {
+        ASSERT_GT(loader_.LoadFolder(std::string(PEXA_BINARY_DIR) + "/bin/plugins"), 0);
+        ASSERT_TRUE(pexa_.Start({std::string(PEXA_BINARY_DIR) + "/bin/pexa"}, Environment({}), dir_ + "/pexa.log"));
+        ASSERT_TRUE(WaitFor([&] { return (host_ = x_->Find("pexa")) != 0; })) << "the host window did not appear";
+    }
+
+    // Picks the plug-in entry and waits for the window of that caption (0: it did not appear).
+    uint32_t Open(const std::string& entry, const std::string& caption)
+    {
+        uint32_t w = 0;
+        if (!ChooseEntry(host_, PathTo(loader_.GetMenuEntries(), entry))) return 0;
+        WaitFor([&] { return (w = x_->Find(caption)) != 0; });
+        return w;
+    }
+
+    void ExpectEndsWithStatusZero(const char* how)
+    {
+        ASSERT_TRUE(pexa_.Wait(kWait)) << "the host is still running after " << how;
+        ASSERT_TRUE(WIFEXITED(pexa_.Status())) << "status " << pexa_.Status();
+        EXPECT_EQ(WEXITSTATUS(pexa_.Status()), 0);
+    }
+
     std::string dir_;
     std::string display_;
+    HostModel model_;
+    PluginLoader loader_{model_};
+    uint32_t host_ = 0;
     Child xvfb_, openbox_, pexa_;
     std::unique_ptr<Display> x_;
 };
 
 TEST_F(PexaOnX, OwnedPluginWindowsStayAboveTheHostAndExitEndsTheProgram)
 {
-    // The host's menus as the host builds them from the same plug-ins.
-    HostModel model;
-    PluginLoader loader(model);
-    ASSERT_GT(loader.LoadFolder(std::string(PEXA_BINARY_DIR) + "/bin/plugins"), 0);
-    const MenuPath zorv = PathTo(loader.GetMenuEntries(), kZorvTitle);
-    const MenuPath fluor = PathTo(loader.GetMenuEntries(), kFluorTitle);
-    ASSERT_GE(zorv.right, 0);
-    ASSERT_GE(fluor.right, 0);
-
-    ASSERT_TRUE(pexa_.Start({std::string(PEXA_BINARY_DIR) + "/bin/pexa"}, Environment({}), dir_ + "/pexa.log"));
-    uint32_t host = 0;
-    ASSERT_TRUE(WaitFor([&] { return (host = x_->Find("pexa")) != 0; })) << "the host window did not appear";
-
-    ASSERT_TRUE(ChooseEntry(host, zorv));
-    uint32_t menu = 0;
-    ASSERT_TRUE(WaitFor([&] { return (menu = x_->Find(kZorvCaption)) != 0; })) << "no ZORV main menu";
-    ASSERT_TRUE(ChooseEntry(host, fluor));
-    uint32_t fluorMenu = 0;
-    ASSERT_TRUE(WaitFor([&] { return (fluorMenu = x_->Find(kFluorCaption)) != 0; })) << "no X-ray ZORV main window";
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    const uint32_t menu = Open(kZorvTitle, kZorvCaption);
+    ASSERT_NE(menu, 0u) << "no ZORV main menu";
+    const uint32_t fluorMenu = Open(kFluorTitle, kFluorCaption);
+    ASSERT_NE(fluorMenu, 0u) << "no X-ray ZORV main window";
 
     // Activating the host keeps its plug-in windows above it.
-    ASSERT_TRUE(Activate(host));
+    ASSERT_TRUE(Activate(host_));
     std::this_thread::sleep_for(300ms);  // let the window manager restack
-    EXPECT_GT(x_->Position(menu), x_->Position(host));
-    EXPECT_GT(x_->Position(fluorMenu), x_->Position(host));
+    EXPECT_GT(x_->Position(menu), x_->Position(host_));
+    EXPECT_GT(x_->Position(fluorMenu), x_->Position(host_));
     const auto transientFor = x_->Words(menu, "WM_TRANSIENT_FOR");
     ASSERT_EQ(transientFor.size(), 1u);
-    EXPECT_EQ(transientFor[0], host);
+    EXPECT_EQ(transientFor[0], host_);
     // The main menu asks for close and minimise boxes and no maximise box (openbox itself keeps
     // its maximise button on a window it may resize).
     const auto motif = x_->Words(menu, "_MOTIF_WM_HINTS");
     ASSERT_EQ(motif.size(), 5u);
     const uint32_t minimize = 8, maximize = 16, close = 32;
     EXPECT_EQ(motif[1] & (minimize | maximize | close), minimize | close);
-    EXPECT_TRUE(x_->Screenshot(dir_ + "/host_with_two_plugin_windows.png"));
+    EXPECT_TRUE(x_->Screenshot(std::string(PEXA_BINARY_DIR) + "/tests/pexa_x11/host_with_two_plugin_windows.png"));
 
     // File > Exit: the last item of the File menu.
-    ASSERT_TRUE(Activate(host));
+    ASSERT_TRUE(Activate(host_));
     ASSERT_TRUE(Xdotool({"key", "--delay", "150", "alt+f", "Up", "Return"}));
-    ASSERT_TRUE(pexa_.Wait(kWait)) << "the host is still running after File > Exit";
-    ASSERT_TRUE(WIFEXITED(pexa_.Status())) << "status " << pexa_.Status();
-    EXPECT_EQ(WEXITSTATUS(pexa_.Status()), 0);
+    ExpectEndsWithStatusZero("File > Exit");
+}
+
+TEST_F(PexaOnX, ClosingAPluginWindowHidesItAndClosingTheHostEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+    uint32_t menu = Open(kZorvTitle, kZorvCaption);
+    ASSERT_NE(menu, 0u) << "no ZORV main menu";
+    x_->RequestClose(menu);
+    EXPECT_TRUE(WaitFor([&] { return x_->Find(kZorvCaption) == 0; })) << "the main menu did not close";
+    EXPECT_TRUE(pexa_.Running());
+    menu = Open(kZorvTitle, kZorvCaption);  // hidden, not gone: its entry shows it again
+    ASSERT_NE(menu, 0u) << "the main menu did not come back";
+
+    x_->RequestClose(host_);
+    ExpectEndsWithStatusZero("closing the host's window");
 }
 
 }  // namespace
