@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -240,23 +241,25 @@ private:
     xcb_screen_t* root_ = nullptr;
 };
 
-// Where the keyboard finds a menu entry: the menu bar's File menu, then Right for each menu
-// up to the entry's, then Down for each item above it.
+// Where the keyboard finds a menu entry: from the menu bar's File menu Left for each menu back
+// to the entry's (past Window, the last; Right would open a sub-menu instead), then Down for
+// each item above it.
 struct MenuPath {
-    int right = -1;
+    int left = -1;
     int down = -1;
 };
 
 MenuPath PathTo(const std::vector<PluginMenuEntry>& entries, const std::string& title)
 {
-    int menu = 3;  // File, Edit and View come first
-    for (const PluginMenu& p : PlanPluginMenus(entries)) {
-        if (p.title == "File" || p.title == "Edit" || p.title == "View" || p.title == "Window") continue;
-        for (size_t i = 0; i < p.nodes.size(); ++i)
-            if (p.nodes[i].entry >= 0 && entries[static_cast<size_t>(p.nodes[i].entry)].title == title)
-                return {menu, static_cast<int>(i)};
-        ++menu;
-    }
+    std::vector<PluginMenu> own;  // the plug-in menus of their own, between View and Window
+    for (const PluginMenu& p : PlanPluginMenus(entries))
+        if (p.title != "File" && p.title != "Edit" && p.title != "View" && p.title != "Window") own.push_back(p);
+    for (size_t m = 0; m < own.size(); ++m)
+        for (size_t i = 0; i < own[m].nodes.size(); ++i) {
+            const PluginMenuNode& node = own[m].nodes[i];
+            if (node.entry >= 0 && entries[static_cast<size_t>(node.entry)].title == title)
+                return {static_cast<int>(own.size() - m) + 1, static_cast<int>(i)};
+        }
     return {};
 }
 
@@ -317,7 +320,8 @@ protected:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string s = *e;
-            if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+            if (s.rfind("DISPLAY=", 0) == 0 || s.rfind("QT_QPA_PLATFORM=", 0) == 0 || s.rfind("LSAN_OPTIONS=", 0) == 0)
+                continue;
             env.push_back(s);
         }
         if (!display_.empty()) env.push_back("DISPLAY=" + display_);
@@ -341,9 +345,9 @@ protected:
     // Picks the entry from the host's menu bar with the keyboard, as a user may.
     bool ChooseEntry(uint32_t host, const MenuPath& path)
     {
-        if (path.right < 0 || !Activate(host)) return false;
+        if (path.left < 0 || !Activate(host)) return false;
         std::vector<std::string> keys = {"key", "--delay", "150", "alt+f"};
-        for (int i = 0; i < path.right; ++i) keys.push_back("Right");
+        for (int i = 0; i < path.left; ++i) keys.push_back("Left");
         for (int i = 0; i < path.down; ++i) keys.push_back("Down");
         keys.push_back("Return");
         return Xdotool(keys);
@@ -353,7 +357,11 @@ protected:
     void StartHost()
     {
         ASSERT_GT(loader_.LoadFolder(std::string(PEXA_BINARY_DIR) + "/bin/plugins"), 0);
-        ASSERT_TRUE(pexa_.Start({std::string(PEXA_BINARY_DIR) + "/bin/pexa"}, Environment({}), dir_ + "/pexa.log"));
+        // Qt on X talks to the session bus; what the bus library keeps to the end is not ours.
+        const std::string suppressions = dir_ + "/lsan.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        ASSERT_TRUE(pexa_.Start({std::string(PEXA_BINARY_DIR) + "/bin/pexa"},
+                                Environment({"LSAN_OPTIONS=suppressions=" + suppressions}), dir_ + "/pexa.log"));
         ASSERT_TRUE(WaitFor([&] { return (host_ = x_->Find("pexa")) != 0; })) << "the host window did not appear";
     }
 
