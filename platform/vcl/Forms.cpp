@@ -180,6 +180,28 @@ void TForm::SetClientHeight(int h)
     SetBounds(Left(), Top(), Width(), std::max(h, 0) + bar);
 }
 
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    if (QWidget* w = Widget()) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    TControl::SetBounds(left, top, width, height);
+    FixSize();
+}
+
+void TForm::FixSize()
+{
+    QWidget* w = Widget();
+    if (!w) return;
+    if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow) {
+        w->setFixedSize(w->size());
+    } else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
 void TForm::BoundsChanged()
 {
     LayoutFrame();
@@ -253,6 +275,7 @@ void TForm::ApplyWindowFlags()
     QRect g = w->geometry();
     w->setWindowFlags(f);
     w->setGeometry(g);
+    FixSize();
     if (shown) ShowWindow();
 }
 

@@ -38,6 +38,9 @@ public:
     void SetClientWidth(int w) override;
     void SetClientHeight(int h) override;
 
+    // A form whose border the user cannot drag (single, dialog, tool window) keeps the size
+    // its code gives it.
+    void SetBounds(int left, int top, int width, int height) override;
     void SetCaption(const String& s) override;
     void SetVisible(bool v) override;
     void SetColor(TColor c) override;
@@ -98,6 +101,7 @@ private:
     bool CloseQuery();
     bool CloseModal();   // during ShowModal: true when the form may end its modal run
     void ApplyWindowFlags();
+    void FixSize();
     void LayoutFrame();
     void PlaceOnFirstShow();
     TModalResult ScriptedModal();

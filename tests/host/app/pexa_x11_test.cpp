@@ -199,6 +199,13 @@ public:
         return unmapped;
     }
 
+    bool Allows(uint32_t w, const char* action)
+    {
+        const xcb_atom_t a = Atom(action);
+        const auto actions = Words(w, "_NET_WM_ALLOWED_ACTIONS");
+        return std::find(actions.begin(), actions.end(), a) != actions.end();
+    }
+
     // What a close box sends: the window manager asks the window to close.
     void RequestClose(uint32_t w)
     {
@@ -406,12 +413,14 @@ TEST_F(PexaOnX, OwnedPluginWindowsStayAboveTheHostAndExitEndsTheProgram)
     const auto transientFor = x_->Words(menu, "WM_TRANSIENT_FOR");
     ASSERT_EQ(transientFor.size(), 1u);
     EXPECT_EQ(transientFor[0], host_);
-    // The main menu asks for close and minimise boxes and no maximise box (openbox itself keeps
-    // its maximise button on a window it may resize).
+    // The main menu's title bar: close and minimise boxes, no maximise box, as asked for.
     const auto motif = x_->Words(menu, "_MOTIF_WM_HINTS");
     ASSERT_EQ(motif.size(), 5u);
     const uint32_t minimize = 8, maximize = 16, close = 32;
     EXPECT_EQ(motif[1] & (minimize | maximize | close), minimize | close);
+    EXPECT_TRUE(x_->Allows(menu, "_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(x_->Allows(menu, "_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_FALSE(x_->Allows(menu, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
     EXPECT_TRUE(x_->Screenshot(std::string(PEXA_BINARY_DIR) + "/tests/pexa_x11/host_with_two_plugin_windows.png"));
 
     // File > Exit: the last item of the File menu.
