@@ -607,6 +607,16 @@ TEST(Forms, TitleBarButtonsFollowBorderStyleAndIcons)
     TForm dialog(nullptr);
     dialog.SetBorderStyle(bsDialog);
     EXPECT_EQ(dialog.Widget()->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+    // A border the user cannot drag: the size the code gives, which the code still changes.
+    dialog.SetBounds(10, 20, 300, 200);
+    EXPECT_EQ(dialog.Widget()->minimumSize(), QSize(300, 200));
+    EXPECT_EQ(dialog.Widget()->maximumSize(), QSize(300, 200));
+    dialog.SetClientHeight(150);
+    EXPECT_EQ(dialog.Height(), 150);
+    EXPECT_EQ(dialog.Widget()->maximumSize(), QSize(300, 150));
+    dialog.SetBorderStyle(bsSizeable);
+    EXPECT_EQ(dialog.Widget()->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(dialog.Widget()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     dialog.SetBorderStyle(bsNone);
     EXPECT_TRUE(dialog.Widget()->windowFlags() & Qt::FramelessWindowHint);
 }
