@@ -541,6 +541,8 @@ void MainWindow::Zoom(int direction)
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
+    // Ends the event loop whatever plug-in windows are open: Qt's quit would ask every window
+    // to close, and a form answers by hiding (or, without a system menu, refuses).
     e->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }

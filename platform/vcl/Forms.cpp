@@ -11,8 +11,12 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 TApplication* Application = nullptr;
 static TScreen g_screen;
@@ -29,14 +33,96 @@ std::vector<TForm*>& LiveForms()
 // window that is hidden (the Application's) hands this on to the nearest shown window above it.
 void KeepAboveShownOwner(QWidget* w)
 {
-    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-    if (!owner || owner->isVisible()) return;
-    QWidget* anchor = owner;
+    QWidget* anchor = w->parentWidget() ? w->parentWidget()->window() : nullptr;
     while (anchor && !anchor->isVisible()) anchor = anchor->parentWidget() ? anchor->parentWidget()->window() : nullptr;
     if (!anchor || !anchor->windowHandle()) return;
     w->winId();   // the form's own window, so it can be given its transient parent
-    if (QWindow* h = w->windowHandle()) h->setTransientParent(anchor->windowHandle());
+    QWindow* h = w->windowHandle();
+    if (h && h->transientParent() != anchor->windowHandle()) h->setTransientParent(anchor->windowHandle());
 }
+
+// ---- X11 window manager hints ----
+// Qt writes the transient-for hint only for dialog-type windows and offers every window
+// manager function (the close box included) to a window without title-bar buttons; a form
+// writes both hints itself.
+
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t MotifHintsAtom(xcb_connection_t* c)
+{
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom != XCB_ATOM_NONE) return atom;
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (r) atom = r->atom;
+    std::free(r);
+    return atom;
+}
+
+struct TitleBar {
+    bool title, systemMenu, minimize, maximize;
+};
+
+// The title-bar buttons of a border style and its border icons: the close box with the system
+// menu; minimise and maximise boxes only on a single or sizeable border.
+TitleBar TitleBarOf(TFormBorderStyle style, TBorderIcons icons)
+{
+    TitleBar t{};
+    t.title = style != bsNone;
+    t.systemMenu = t.title && (icons & biSystemMenu);
+    const bool boxes = t.systemMenu && (style == bsSingle || style == bsSizeable);
+    t.minimize = boxes && (icons & biMinimize);
+    t.maximize = boxes && (icons & biMaximize);
+    return t;
+}
+
+// Before the window is mapped: the window manager decorates it from the start.
+void WriteMotifHints(QWidget* w, const TitleBar& t)
+{
+    xcb_connection_t* c = XConnection();
+    if (!c || !w->windowHandle()) return;
+    const xcb_atom_t atom = MotifHintsAtom(c);
+    if (atom == XCB_ATOM_NONE) return;
+    enum : uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : uint32_t { kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32 };
+    enum : uint32_t { kDecBorder = 2, kDecResize = 4, kDecTitle = 8, kDecMenu = 16, kDecMinimize = 32, kDecMaximize = 64 };
+    uint32_t functions = kFuncMove | kFuncResize, decorations = 0;
+    if (t.title) decorations = kDecBorder | kDecResize | kDecTitle;
+    if (t.systemMenu) functions |= kFuncClose, decorations |= kDecMenu;
+    if (t.minimize) functions |= kFuncMinimize, decorations |= kDecMinimize;
+    if (t.maximize) functions |= kFuncMaximize, decorations |= kDecMaximize;
+    const uint32_t hints[5] = {kFunctions | kDecorations, functions, decorations, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), atom, atom, 32, 5, hints);
+    xcb_flush(c);
+}
+
+// After the window is shown (Qt clears the hint when it maps a window that is no dialog).
+void WriteTransientFor(QWidget* w)
+{
+    xcb_connection_t* c = XConnection();
+    QWindow* h = w->windowHandle();
+    QWindow* parent = h ? h->transientParent() : nullptr;
+    if (!c || !parent || !parent->handle()) return;
+    const auto owner = static_cast<xcb_window_t>(parent->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &owner);
+    xcb_flush(c);
+}
+}
+
+// Shows the form's window above its owner, with its own title-bar buttons.
+void TForm::ShowWindow()
+{
+    QWidget* w = Widget();
+    KeepAboveShownOwner(w);
+    w->winId();
+    WriteMotifHints(w, TitleBarOf(borderStyle_, borderIcons_));
+    w->show();
+    WriteTransientFor(w);
 }
 
 // ---- TForm -------------------------------------------------------------------------------
@@ -51,6 +137,9 @@ TForm::TForm(TComponent* AOwner)
     FontChanged();
     ColorChanged();
     LiveForms().push_back(this);
+    // A form owned by a form or by the Application has the owner's window as its owner window.
+    if (auto* owner = dynamic_cast<TWinControl*>(AOwner); owner && (dynamic_cast<TForm*>(owner) || dynamic_cast<TApplication*>(owner)))
+        vcl::SetOwnerWindow(this, owner);
 }
 
 TForm::~TForm()
@@ -89,6 +178,28 @@ void TForm::SetClientHeight(int h)
 {
     int bar = (menuBar_ && !menuBar_->isHidden()) ? menuBar_->sizeHint().height() : 0;
     SetBounds(Left(), Top(), Width(), std::max(h, 0) + bar);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    if (QWidget* w = Widget()) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    TControl::SetBounds(left, top, width, height);
+    FixSize();
+}
+
+void TForm::FixSize()
+{
+    QWidget* w = Widget();
+    if (!w) return;
+    if (borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow) {
+        w->setFixedSize(w->size());
+    } else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 void TForm::BoundsChanged()
@@ -149,28 +260,23 @@ void TForm::ApplyWindowFlags()
     Qt::WindowFlags f = Qt::Window;
     switch (borderStyle_) {
     case bsNone: f |= Qt::FramelessWindowHint; break;
-    case bsDialog: f = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint; break;
+    case bsDialog: f = Qt::Dialog; break;
     case bsToolWindow:
     case bsSizeToolWin: f = Qt::Tool; break;
     default: break;
     }
-    if (borderStyle_ != bsNone && borderStyle_ != bsDialog) {
-        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (borderIcons_ & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if ((borderIcons_ & biMinimize) && (borderIcons_ & biSystemMenu)) f |= Qt::WindowMinimizeButtonHint;
-        if ((borderIcons_ & biMaximize) && (borderIcons_ & biSystemMenu)) f |= Qt::WindowMaximizeButtonHint;
-    } else if (borderStyle_ == bsDialog && (borderIcons_ & biSystemMenu)) {
-        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    }
+    const TitleBar t = TitleBarOf(borderStyle_, borderIcons_);
+    if (t.title) f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (t.systemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (t.minimize) f |= Qt::WindowMinimizeButtonHint;
+    if (t.maximize) f |= Qt::WindowMaximizeButtonHint;
     if (formStyle_ == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
     bool shown = w->isVisible();
     QRect g = w->geometry();
     w->setWindowFlags(f);
     w->setGeometry(g);
-    if (shown) {
-        KeepAboveShownOwner(w);
-        w->show();
-    }
+    FixSize();
+    if (shown) ShowWindow();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle s)
@@ -231,8 +337,7 @@ void TForm::SetVisible(bool v)
     if (!w) return;
     if (v) {
         PlaceOnFirstShow();
-        KeepAboveShownOwner(w);
-        w->show();
+        ShowWindow();
         if (QGuiApplication::platformName() != "offscreen") {
             w->raise();
             w->activateWindow();
@@ -358,7 +463,9 @@ bool TForm::HandleEvent(QEvent* e)
     switch (e->type()) {
     case QEvent::Close: {
         // The window's close button: the class library's close protocol, never Qt's own close.
+        // A form without a system menu has no close box and refuses the request.
         e->ignore();
+        if (!TitleBarOf(borderStyle_, borderIcons_).systemMenu) return true;
         if (modal_) modalResult_ = mrCancel;
         else Close();
         return true;
@@ -495,15 +602,12 @@ void SetOwnerWindow(TForm* form, TWinControl* owner)
     if (!form || !owner || form == owner) return;
     QWidget* w = form->Widget();
     QWidget* ow = owner->Widget();
-    if (!w || !ow) return;
+    if (!w || !ow || w->parentWidget() == ow) return;
     bool shown = w->isVisible();
     QRect g = w->geometry();
     w->setParent(ow, w->windowFlags() | Qt::Window);
     w->setGeometry(g);
-    if (shown) {
-        KeepAboveShownOwner(w);
-        w->show();
-    }
+    if (shown) form->ShowWindow();
 }
 
 TApplication* EnsureApplication()

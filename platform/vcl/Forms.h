@@ -10,6 +10,11 @@
 #include <memory>
 
 class QMenuBar;
+class TForm;
+
+namespace vcl {
+void SetOwnerWindow(TForm* form, TWinControl* owner);
+}
 
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 using TBorderIcons = unsigned;
@@ -33,6 +38,9 @@ public:
     void SetClientWidth(int w) override;
     void SetClientHeight(int h) override;
 
+    // A form whose border the user cannot drag (single, dialog, tool window) keeps the size
+    // its code gives it.
+    void SetBounds(int left, int top, int width, int height) override;
     void SetCaption(const String& s) override;
     void SetVisible(bool v) override;
     void SetColor(TColor c) override;
@@ -88,9 +96,12 @@ protected:
     void BoundsChanged() override;
 
 private:
+    friend void vcl::SetOwnerWindow(TForm* form, TWinControl* owner);
+    void ShowWindow();
     bool CloseQuery();
     bool CloseModal();   // during ShowModal: true when the form may end its modal run
     void ApplyWindowFlags();
+    void FixSize();
     void LayoutFrame();
     void PlaceOnFirstShow();
     TModalResult ScriptedModal();
@@ -174,7 +185,9 @@ extern TScreen* Screen;
 
 namespace vcl {
 // Makes the owner's window the Qt parent of the form's window (Qt::Window): the form stays above
-// its owner. The form's window is let go before the owner's window is deleted.
+// its owner (on X11 through the transient-for hint). The form's window is let go before the
+// owner's window is deleted. A form owned by a form or by the Application gets its owner's
+// window when it is created.
 void SetOwnerWindow(TForm* form, TWinControl* owner);
 // Creates the Application object when none exists (after the QApplication).
 TApplication* EnsureApplication();

@@ -86,6 +86,28 @@ TEST(Ownership, OwnedWindowSurvivesItsOwnerWindow)
     delete child;
 }
 
+TEST(Ownership, AFormOwnedByAFormOrTheApplicationHasItsOwnersWindow)
+{
+    auto* owner = new TForm(nullptr);
+    auto* owned = new TForm(owner);
+    auto* ofApplication = new TForm(Application);
+    TComponent component(nullptr);
+    auto* ofComponent = new TForm(&component);
+    EXPECT_EQ(owned->Widget()->parentWidget(), owner->Widget());
+    EXPECT_TRUE(owned->Widget()->isWindow());
+    EXPECT_EQ(ofApplication->Widget()->parentWidget(), Application->Widget());
+    EXPECT_EQ(ofComponent->Widget()->parentWidget(), nullptr);
+    owner->Show();
+    owned->Show();
+    ASSERT_NE(owned->Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(owned->Widget()->windowHandle()->transientParent(), owner->Widget()->windowHandle());
+    vcl::SetOwnerWindow(owned, owner);   // again: nothing changes
+    EXPECT_EQ(owned->Widget()->parentWidget(), owner->Widget());
+    EXPECT_TRUE(owned->Widget()->isVisible());
+    delete owner;   // and the form it owns
+    delete ofApplication;
+}
+
 TEST(Ownership, FormOfAHiddenOwnerWindowStaysAboveTheShownWindowAboveIt)
 {
     // As in the host: the Application's hidden window hangs below the main window.
@@ -513,20 +535,77 @@ TEST(Canvas, FontHeightsInPixelsAndRotatedText)
     EXPECT_LE(right, 20 + 16);
 }
 
-TEST(Forms, BorderStyleIconsAndOwnerCentre)
+TEST(Forms, TitleBarButtonsFollowBorderStyleAndIcons)
+{
+    const struct {
+        TFormBorderStyle style;
+        TBorderIcons icons;
+        bool close, minimize, maximize;
+    } cases[] = {
+        {bsSingle, biSystemMenu | biMinimize, true, true, false},
+        {bsSizeable, biSystemMenu | biMinimize | biMaximize, true, true, true},
+        {bsSizeable, biMinimize | biMaximize, false, false, false},   // no system menu: no boxes
+        {bsSingle, 0, false, false, false},
+        {bsDialog, biSystemMenu | biMinimize | biMaximize, true, false, false},
+        {bsDialog, 0, false, false, false},
+        {bsToolWindow, biSystemMenu | biMinimize, true, false, false},
+        {bsSizeToolWin, 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", icons " << c.icons);
+        TForm form(nullptr);
+        form.SetBorderStyle(c.style);
+        form.SetBorderIcons(c.icons);
+        const Qt::WindowFlags f = form.Widget()->windowFlags();
+        EXPECT_TRUE(f & Qt::CustomizeWindowHint);   // only the buttons asked for
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), c.close);
+        EXPECT_EQ(bool(f & Qt::WindowSystemMenuHint), c.close);
+        EXPECT_EQ(bool(f & Qt::WindowMinimizeButtonHint), c.minimize);
+        EXPECT_EQ(bool(f & Qt::WindowMaximizeButtonHint), c.maximize);
+    }
+    TForm dialog(nullptr);
+    dialog.SetBorderStyle(bsDialog);
+    EXPECT_EQ(dialog.Widget()->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+    // A border the user cannot drag: the size the code gives, which the code still changes.
+    dialog.SetBounds(10, 20, 300, 200);
+    EXPECT_EQ(dialog.Widget()->minimumSize(), QSize(300, 200));
+    EXPECT_EQ(dialog.Widget()->maximumSize(), QSize(300, 200));
+    dialog.SetClientHeight(150);
+    EXPECT_EQ(dialog.Height(), 150);
+    EXPECT_EQ(dialog.Widget()->maximumSize(), QSize(300, 150));
+    dialog.SetBorderStyle(bsSizeable);
+    EXPECT_EQ(dialog.Widget()->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(dialog.Widget()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    dialog.SetBorderStyle(bsNone);
+    EXPECT_TRUE(dialog.Widget()->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST(Forms, TheWindowManagersCloseRequestHidesOnlyAFormWithASystemMenu)
+{
+    for (TBorderIcons icons : {TBorderIcons(biSystemMenu | biMinimize), TBorderIcons(0)}) {
+        const bool refused = !(icons & biSystemMenu);
+        SCOPED_TRACE(refused ? "no system menu" : "system menu");
+        TForm form(nullptr);
+        form.SetBorderIcons(icons);
+        int closes = 0;
+        form.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+        form.Show();
+        ASSERT_NE(form.Widget()->windowHandle(), nullptr);
+        form.Widget()->windowHandle()->close();   // the path of the window manager's request
+        EXPECT_EQ(form.Visible(), refused);
+        EXPECT_EQ(form.Widget()->isVisible(), refused);
+        EXPECT_EQ(closes, refused ? 0 : 1);
+        form.Close();   // the form's own close still hides it
+        EXPECT_FALSE(form.Widget()->isVisible());
+    }
+}
+
+TEST(Forms, OwnerCentre)
 {
     TForm owner(nullptr);
     owner.SetBounds(100, 50, 400, 300);
     auto* dlg = new TForm(&owner);
-    dlg->SetBorderStyle(bsDialog);
-    EXPECT_TRUE(dlg->Widget()->windowFlags() & Qt::Dialog);
-    dlg->SetBorderStyle(bsSingle);
-    dlg->SetBorderIcons(biSystemMenu | biMinimize);   // no maximise box
-    Qt::WindowFlags f = dlg->Widget()->windowFlags();
-    EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
-    dlg->SetBorderIcons(0);   // no system menu: no close box
-    EXPECT_FALSE(dlg->Widget()->windowFlags() & Qt::WindowCloseButtonHint);
     dlg->SetBounds(0, 0, 200, 100);
     dlg->SetPosition(poOwnerFormCenter);
     dlg->Show();
