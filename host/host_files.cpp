@@ -3,6 +3,7 @@
 #include "vq_lib/vq_lib_xml.h"
 #include "vq_lib/vq_lib_xml_matrix.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -26,6 +27,13 @@ VqFloatMatrix LoadHostImageFile(const std::string& path)
             VqBarnFile xml(path, "r", kImageRoot, "This is not image file");
             if (!ExchangeLDoubleMatrix(xml, kImageRoot, m, "t"))
                 throw std::logic_error("Image data is not found");
+        }
+        // Infinities and NaN are image data and stay; a finite value beyond float range would
+        // turn into an infinity the file never held.
+        for (int i = 0; i < m.GetCount(); ++i) {
+            const long double v = m.GetData()[i];
+            if (std::isfinite(v) && !std::isfinite(static_cast<float>(v)))
+                throw std::logic_error("Image data does not fit a float");
         }
         return ToFloatMatrix(m);
     });

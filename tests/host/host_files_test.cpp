@@ -81,6 +81,23 @@ TEST(HostFilesTest, ImageFileRoundTripIsExactAndTextLayoutFilesStillOpen)
     EXPECT_EQ(old.GetRowBegin(), 3);
     EXPECT_EQ(old.GetData()[0], 1.5f);
     EXPECT_EQ(old.GetData()[1], -2.0f);
+
+    // Infinities and NaN are image data; a finite number beyond float range is refused.
+    const auto textImage = [&](const std::string& name, const std::string& values) {
+        const std::string file = TempPath(name);
+        std::ofstream(file, std::ios::binary)
+            << "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<vq_image><vq_matrix><ColSize>2</ColSize>"
+               "<ColBegin>0</ColBegin><RowSize>1</RowSize><RowBegin>0</RowBegin><elements>\r\n"
+            << values << ",\r\n</elements></vq_matrix></vq_image>\r\n";
+        return file;
+    };
+    const VqFloatMatrix special = LoadHostImageFile(textImage("special.xml", "inf,nan"));
+    EXPECT_TRUE(std::isinf(special.GetData()[0]));
+    EXPECT_TRUE(std::isnan(special.GetData()[1]));
+    for (const char* values : {"1e39,0", "0,-3.5e38"})
+        EXPECT_EQ(MessageOf([&] { LoadHostImageFile(textImage("huge.xml", values)); }),
+                  "Image data does not fit a float")
+            << values;
 }
 
 TEST(HostFilesTest, RefusesOtherFiles)
