@@ -121,16 +121,17 @@ protected:
         for (int i = 0; i < form->CheckListBox1->Count(); ++i) form->CheckListBox1->SetChecked(i, false);
         for (int i : lines) form->CheckListBox1->SetChecked(i, true);
     }
-    // Ticks of the progress form, by hand, until the run has ended and been called back.
+    // Ticks of the progress form, by hand, until the run has ended and been called back. The
+    // form switches its timer off at the tick that calls back, so the timer stays enabled as
+    // that mark; interval 0 keeps it from ticking by itself meanwhile. The run's end is not
+    // the mark: it can fall between a check here and the tick's own, and one more tick would
+    // call back twice.
     template <class F>
     void TickToEnd(F&& atTick)
     {
         ASSERT_NE(FMDlgSThCalc, nullptr);
-        FMDlgSThCalc->Timer1->SetEnabled(false);
-        VqSThControl* control = GetSThControl();
-        bool finished = false;
-        while (!finished) {
-            finished = control->IsFinished();
+        FMDlgSThCalc->Timer1->SetInterval(0);
+        while (FMDlgSThCalc->Timer1->Enabled()) {
             FMDlgSThCalc->Timer1Timer(nullptr);
             atTick();
         }
